@@ -1,0 +1,151 @@
+// Every formula of the economy. Pure functions of `S`, the tables and the running
+// bonus and parasites, recomputed on every call: a change to `S` shows at once.
+import { BOOSTS, NIVEAU_BONUS, PALIERS, RANKS, SKINS, UP } from "./tables.js";
+import { S, play } from "./state.js";
+
+/** @typedef {import("./tables.js").Building} Building */
+/** @typedef {import("./tables.js").Boost} Boost */
+
+/** Number of milestones an owned count has reached, 0 to 6. @param {number} n */
+export function paliers(n) {
+  let reached = 0;
+  for (const p of PALIERS) if (p <= n) reached++;
+  return reached;
+}
+
+/** @param {Building} u */
+const owned = (u) => S.owned[u.id];
+
+/** Price of the next single copy. @param {Building} u */
+export function price(u) {
+  return Math.ceil(u.base * 1.15 ** owned(u));
+}
+
+/**
+ * Price of the next n copies: the geometric sum of their single prices, rounded
+ * up once. For n = 1 this can sit a few units under `price` for huge prices,
+ * because (1.15 - 1) / 0.15 is not exactly 1 in doubles; the lists charge this one.
+ * @param {Building} u
+ * @param {number} n
+ */
+export function bulkPrice(u, n) {
+  return Math.ceil((u.base * 1.15 ** owned(u) * (1.15 ** n - 1)) / 0.15);
+}
+
+/** @param {Boost} b */
+export const isBought = (b) => Boolean(S.boosts[b.id]);
+
+/** Product of the bought boosts' factors on a building id or "clic". @param {string} cible */
+export function boostMult(cible) {
+  let mult = 1;
+  for (const b of BOOSTS) if (b.cible === cible && isBought(b)) mult *= b.x;
+  return mult;
+}
+
+export function trophees() {
+  let won = 0;
+  for (const entry of S.won) if (entry) won++;
+  return won;
+}
+
+export function chatMult() {
+  let par = 0;
+  for (const b of BOOSTS) if (b.cible === "chat" && isBought(b)) par += b.par ?? 0;
+  return 1 + trophees() * par;
+}
+
+export const repMult = () => 1 + 0.02 * S.rep;
+export const buffProd = () => play.buff?.prod ?? 1;
+export const buffClic = () => play.buff?.clic ?? 1;
+
+/** A building's production per second, before the global factors. @param {Building} u */
+export function prod(u) {
+  const n = owned(u);
+  return u.cps * n * 2 ** paliers(n) * boostMult(u.id) * (1 + NIVEAU_BONUS * S.niveaux[u.id]);
+}
+
+/** Gross production per second. */
+export function cps() {
+  let sum = 0;
+  for (const u of UP) sum += prod(u);
+  return sum * repMult() * chatMult() * buffProd();
+}
+
+/** Share of production the parasites eat: 6 % each. */
+export const mange = () => 0.06 * play.parasites.length;
+
+/** Production per second that reaches the bank. */
+export const cpsNet = () => cps() * (1 - mange());
+
+/** Olvane per click, before combo and critical factor. */
+export function per() {
+  return (1 + cps() * 0.01) * repMult() * boostMult("clic") * buffClic();
+}
+
+/** The current rank row; its index in RANKS is the rank number. */
+export function rank() {
+  let current = RANKS[0];
+  for (const row of RANKS) if (row[0] <= S.total) current = row;
+  return current;
+}
+
+/** Index of the current rank, 0 to 12. */
+export const rankIndex = () => RANKS.indexOf(rank());
+
+/** The next rank row, or undefined at the top. */
+export const nextRank = () => RANKS.find((row) => row[0] > S.total);
+
+/** Reputation points a rebirth would give now. */
+export const repGain = () => Math.floor(Math.sqrt((S.ever + S.total) / 1e12));
+
+/** @param {string} id */
+export const skin = (id) => SKINS.find((k) => k.id === id);
+
+/** Whether a boost is on offer now. @param {Boost} b */
+export function dispo(b) {
+  if (isBought(b)) return false;
+  if (b.cible === "clic") return S.clicks >= b.need;
+  if (b.cible === "chat") return trophees() >= b.need;
+  return S.owned[b.cible] >= b.need;
+}
+
+const SUFFIXES = /** @type {const} */ ([
+  [1e24, "Sx"],
+  [1e21, "Qi"],
+  [1e18, "Qa"],
+  [1e15, "T"],
+  [1e12, "B"],
+  [1e9, "Md"],
+  [1e6, "M"],
+  [1e3, "k"],
+]);
+
+/**
+ * Display text of an amount: "999", "1.5 k", "123.5 k", "∞". The single space
+ * before the suffix is where the big counter splits number and unit.
+ * @param {number} n
+ */
+export function fmt(n) {
+  if (!Number.isFinite(n)) return "∞";
+  n = Math.floor(n);
+  for (const [v, suffix] of SUFFIXES) {
+    if (n >= v) {
+      const q = n / v;
+      // toFixed rounds the exact value of the double, an exact half upwards.
+      const text = q.toFixed(q < 10 ? 2 : 1).replace(/\.?0+$/, "");
+      return `${text} ${suffix}`;
+    }
+  }
+  return String(n);
+}
+
+/**
+ * Display text of a duration: "1 h 30 min", "59 min". A duration a hair below
+ * zero (the instant before a harvest) reads "0 min".
+ * @param {number} ms
+ */
+export function duree(ms) {
+  const m = Math.floor(Math.max(0, ms) / 60000);
+  const h = Math.floor(m / 60);
+  return h !== 0 ? `${h} h ${m % 60} min` : `${m} min`;
+}

@@ -1,0 +1,29 @@
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startBrowser } from "./browser.mjs";
+
+/** @type {Awaited<ReturnType<typeof startBrowser>>} */
+let browser;
+before(async () => (browser = await startBrowser()));
+after(() => browser?.close());
+
+test("the built page loads in Chromium without a script error", async () => {
+  const { page, errors, context } = await browser.open();
+  await page.waitForLoadState("load");
+  assert.equal(await page.title(), "Olvane");
+  const themeColour = await page.getAttribute('meta[name="theme-color"]', "content");
+  assert.equal(themeColour, "#09090a");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the page starts even when its storage holds an unreadable record", async () => {
+  const { page, errors, context } = await browser.open();
+  await page.evaluate(() => localStorage.setItem("olvaneSave", "{cassé"));
+  await page.reload();
+  await page.waitForLoadState("load");
+  const kept = await page.evaluate(() => localStorage.getItem("olvaneSaveIllisible"));
+  assert.equal(kept, "{cassé");
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -1,0 +1,54 @@
+// Headless Debian Chromium driven by playwright-core, serving the built page on
+// loopback. Every page test goes through here; a missing browser fails the test.
+import { chromium } from "playwright-core";
+import { resolve } from "node:path";
+import { servePage } from "../../tools/serve.mjs";
+
+export const CHROMIUM = process.env.OLVANE_CHROMIUM ?? "/usr/bin/chromium";
+export const PAGE_DIR = resolve(process.env.OLVANE_PAGE_DIR ?? "build/page");
+
+/**
+ * Starts the server and a browser (playwright gives it a fresh profile); `open` loads the page in a fresh context and
+ * records script errors and console lines.
+ */
+export async function startBrowser() {
+  const server = await servePage(PAGE_DIR);
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  return {
+    url: server.url,
+    /**
+     * @param {string} [hash] fragment of the address, "#test" for the self-check
+     * @param {{ width: number, height: number }} [viewport]
+     */
+    async open(hash = "", viewport = { width: 1360, height: 860 }) {
+      const context = await browser.newContext({ viewport });
+      const page = await context.newPage();
+      /** @type {string[]} */
+      const errors = [];
+      /** @type {string[]} */
+      const console = [];
+      page.on("pageerror", (error) => errors.push(error.message));
+      page.on("console", (message) => {
+        console.push(message.text());
+        if (message.type() === "error") errors.push(message.text());
+      });
+      await page.goto(server.url + "index.html" + hash);
+      return { page, context, errors, console };
+    },
+    async close() {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
