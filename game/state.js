@@ -44,13 +44,40 @@
 export const S = /** @type {State} */ ({});
 
 /**
- * What belongs to the moment of play and is never saved.
+ * What belongs to the moment of play and is never saved. Frame-clock times in ms.
  * @typedef {object} Play
  * @property {(import("./tables.js").Buff & { until: number }) | null} buff the running bonus
- * @property {{ eaten: number }[]} parasites the living parasites
- * @property {number} combo
- * @property {number} comboUntil frame-clock end of the current chain
+ * @property {import("./present.js").Parasite[]} parasites the living parasites
+ * @property {number} combo 1 to 3
+ * @property {number} comboUntil when the current chain breaks
+ * @property {{ f: import("./tables.js").Foe, me: number, until: number, done: boolean } | null} duel
+ * @property {number} goldAt when the next Midas coin is due
+ * @property {number} goldUntil when the showing coin ends its drift; 0 when none shows
+ * @property {number} paraAt when the next parasite is due
+ * @property {number} bulk lot size of the buildings list: 1, 10 or 100
+ * @property {ViewName} view the current list
+ * @property {number} shown the value the big counter shows, chasing the bank
+ * @property {string} lastRank name of the rank last announced
+ * @property {number} acc seconds gathered since the last half-second step
+ * @property {number} last frame-clock time of the previous frame
  */
 
+/** @typedef {"up" | "boost" | "sucre" | "shop" | "bat" | "tr" | "stats" | "re" | "fonds" | "clt"} ViewName */
+
 /** @type {Play} */
-export const play = { buff: null, parasites: [], combo: 1, comboUntil: 0 };
+export const play = {
+  buff: null,
+  parasites: [],
+  combo: 1,
+  comboUntil: 0,
+  duel: null,
+  goldAt: 0,
+  goldUntil: 0,
+  paraAt: 0,
+  bulk: 1,
+  view: "up",
+  shown: 0,
+  lastRank: "",
+  acc: 0,
+  last: 0,
+};
