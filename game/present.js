@@ -36,7 +36,8 @@
  * @property {() => void} cardHit restart the card's pressed look
  * @property {() => void} critRing restart the critical ring
  * @property {() => void} flash flash the whole screen once (new rank)
- * @property {(id: string) => void} rowBought flash a bought row and burst its sparks
+ * @property {(id: string, sparks?: number) => void} rowFlash flash a list row (a building or
+ *   boost id); with sparks, burst that many from 26 px right of its left edge, mid-height
  * @property {() => void} applySkin paint the card with the equipped appearance
  * @property {(left: number, top: number, dx: number, dy: number) => void} showGold
  * @property {() => void} hideGold
@@ -70,7 +71,7 @@ export const screen = {
   cardHit: nothing,
   critRing: nothing,
   flash: nothing,
-  rowBought: nothing,
+  rowFlash: nothing,
   applySkin: nothing,
   showGold: nothing,
   hideGold: nothing,
