@@ -12,6 +12,8 @@
  * @property {(question: string) => boolean} confirm blocking yes/no dialog
  * @property {() => void} reload restarts the page
  * @property {string} hash fragment of the page address, "#test" for the self-check
+ * @property {(callback: (hidden: boolean) => void) => void} watchVisibility calls back
+ *   whenever the page is hidden or shown again
  */
 
 /** @type {Platform} */
@@ -24,6 +26,10 @@ export const platform = {
   confirm: (question) => Boolean(globalThis.confirm?.(question)),
   reload: () => globalThis.location?.reload(),
   hash: globalThis.location?.hash ?? "",
+  watchVisibility: (callback) => {
+    const page = globalThis.document;
+    page?.addEventListener("visibilitychange", () => callback(page.hidden));
+  },
 };
 
 /** @param {Partial<Platform>} overrides */

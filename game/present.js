@@ -39,6 +39,7 @@
  * @property {(id: string, sparks?: number) => void} rowFlash flash a list row (a building or
  *   boost id); with sparks, burst that many from 26 px right of its left edge, mid-height
  * @property {() => void} applySkin paint the card with the equipped appearance
+ * @property {() => void} semeBraises seed the card's embers, once at start
  * @property {(left: number, top: number, dx: number, dy: number) => void} showGold
  * @property {() => void} hideGold
  * @property {(text: string) => void} showBuff the bonus banner with its text
@@ -73,6 +74,7 @@ export const screen = {
   flash: nothing,
   rowFlash: nothing,
   applySkin: nothing,
+  semeBraises: nothing,
   showGold: nothing,
   hideGold: nothing,
   showBuff: nothing,

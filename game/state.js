@@ -60,6 +60,8 @@ export const S = /** @type {State} */ ({});
  * @property {string} lastRank name of the rank last announced
  * @property {number} acc seconds gathered since the last half-second step
  * @property {number} last frame-clock time of the previous frame
+ * @property {number} goldLeft left edge of the showing coin, px
+ * @property {number} goldTop top edge of the showing coin, px
  */
 
 /** @typedef {"up" | "boost" | "sucre" | "shop" | "bat" | "tr" | "stats" | "re" | "fonds" | "clt"} ViewName */
@@ -80,4 +82,16 @@ export const play = {
   lastRank: "",
   acc: 0,
   last: 0,
+  goldLeft: 0,
+  goldTop: 0,
 };
+
+/**
+ * Earnings go to the bank and to this life's total alike; only spending tells
+ * them apart.
+ * @param {number} amount
+ */
+export function earn(amount) {
+  S.olvane += amount;
+  S.total += amount;
+}

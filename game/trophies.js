@@ -1,8 +1,9 @@
 // The 92 trophies. A trophy's position is its number and its slot in `S.won`, so a
 // row never moves.
 import { FOES, SKINS, UP, BOOSTS } from "./tables.js";
-import { S } from "./state.js";
+import { S, play } from "./state.js";
 import { cps, per, trophees } from "./formulas.js";
+import { screen } from "./present.js";
 
 /** @typedef {{ t: string, d: string, ok: () => boolean }} Trophy */
 
@@ -145,3 +146,18 @@ export const TROPHIES = [
   { t: "CINÉPHILE", d: "Mets une vidéo de fond.", ok: () => S.bgop >= 0.3 && S.fondPose },
   { t: "OLVANE PLATINE", d: "Obtiens tous les autres trophées.", ok: () => trophees() >= 91 },
 ];
+
+/**
+ * Awards every trophy whose condition holds now, in table order, each with its own
+ * notification and sound. A trophy won early in the pass already counts for the
+ * later rows, so the last one comes in the very pass that completes the others.
+ */
+export function checkTrophies() {
+  for (let i = 0; i < TROPHIES.length; i++) {
+    if (S.won[i] || !TROPHIES[i].ok()) continue;
+    S.won[i] = true;
+    screen.toast("TROPHÉE " + String(i + 1).padStart(2, "0"), TROPHIES[i].t);
+    screen.sound("trophy");
+    if (play.view === "tr") screen.build();
+  }
+}

@@ -1,4 +1,4 @@
-// The page's entry: runs the start-up sequence once the document is parsed.
-import { loadState } from "../game/save.js";
+// The page's entry: the rules start here; the screen attaches before this call.
+import { startGame } from "../game/startup.js";
 
-loadState(Date.now());
+startGame();

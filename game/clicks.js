@@ -1,0 +1,42 @@
+// A press on the card: combo, critical hit, gain, and its feedback.
+import { S, play, earn } from "./state.js";
+import { fmt, per } from "./formulas.js";
+import { platform } from "./platform.js";
+import { screen } from "./present.js";
+
+/** A chain stays alive this long after each press, in ms. */
+export const COMBO_MS = 1400;
+const COMBO_STEP = 0.05;
+const COMBO_MAX = 3;
+const CRIT_CHANCE = 0.07;
+const CRIT_FACTOR = 10;
+
+/**
+ * The press counts at once, at pointer-down.
+ * @param {number} x pointer, window coordinates
+ * @param {number} y
+ */
+export function pressCard(x, y) {
+  const now = platform.frame();
+  // Repeated additions on purpose: the 21st press of a chain is 2.000000000000001.
+  play.combo = now < play.comboUntil ? Math.min(play.combo + COMBO_STEP, COMBO_MAX) : 1;
+  play.comboUntil = now + COMBO_MS;
+  const crit = platform.random() < CRIT_CHANCE;
+  const gain = per() * play.combo * (crit ? CRIT_FACTOR : 1);
+  earn(gain);
+  S.clicks += 1;
+  if (crit) S.crits += 1;
+  S.maxCombo = Math.max(S.maxCombo, play.combo);
+
+  screen.cardHit();
+  if (crit) {
+    screen.critRing();
+    screen.pop(x, y, "CRIT +" + fmt(gain), "crit");
+    screen.sparks(x, y, 13);
+    screen.sound("crit");
+  } else {
+    screen.pop(x, y, "+" + fmt(gain));
+    screen.sparks(x, y, 4);
+    screen.sound("click", play.combo);
+  }
+}

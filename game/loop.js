@@ -1,0 +1,86 @@
+// The frame loop: one step per display frame, and the half-second step inside it.
+import { S, play, earn } from "./state.js";
+import { cps, cpsNet, rank, rankIndex } from "./formulas.js";
+import { platform } from "./platform.js";
+import { screen } from "./present.js";
+import { saveState } from "./save.js";
+import { checkTrophies } from "./trophies.js";
+import { buffTick, eventTimers } from "./events.js";
+import { duelTick } from "./duels.js";
+import { recolteSucre } from "./sugar.js";
+import { gainRetour } from "./offline.js";
+
+export { recolteSucre };
+
+/** A frame after a pause of any length credits at most this much, s. */
+const MAX_STEP_S = 0.25;
+/** The slow work runs once this much frame time has gathered, s. */
+const SLOW_STEP_S = 0.5;
+/** The big counter closes this share of its gap to the bank per second. */
+const COUNTER_CHASE = 6;
+
+/**
+ * One step of the game, in this order. `now` is the animation-frame timestamp.
+ * @param {number} now frame clock, ms
+ */
+export function frame(now) {
+  // An animation-frame timestamp can be a hair older than the clock read by an
+  // event just before it (the return to the window): never credit negative time.
+  const dt = Math.min(Math.max(0, (now - play.last) / 1000), MAX_STEP_S);
+  play.last = now;
+
+  earn(cpsNet() * dt);
+  if (play.parasites.length > 0) {
+    const bite = cps() * 0.06 * dt;
+    for (const p of play.parasites) p.eaten += bite;
+  }
+
+  if (now > play.comboUntil) play.combo = 1;
+  const chase = COUNTER_CHASE * dt;
+  play.shown = chase >= 1 ? S.olvane : play.shown + (S.olvane - play.shown) * chase;
+  screen.live();
+  announceRank();
+
+  buffTick(now);
+  eventTimers(now);
+  duelTick(now);
+
+  play.acc += dt;
+  if (play.acc > SLOW_STEP_S) {
+    play.acc = 0;
+    slowStep();
+  }
+  platform.nextFrame(frame);
+}
+
+/** A new rank is announced once, by name, even when several were crossed at once. */
+function announceRank() {
+  const name = rank()[1];
+  if (name === play.lastRank) return;
+  play.lastRank = name;
+  screen.toast("NOUVEAU RANG", name);
+  screen.sound("newRank");
+  screen.setBg(rankIndex());
+  screen.flash();
+}
+
+/** Every half second of frame time: sugar, trophies, repaint, tutorial, save. */
+function slowStep() {
+  recolteSucre();
+  checkTrophies();
+  screen.paint();
+  screen.tutoRefresh();
+  S.at = platform.wall();
+  saveState();
+}
+
+/**
+ * The page was hidden or shown again. Frames stop while hidden; on return the
+ * missed production is paid and the next frame counts from now.
+ * @param {boolean} hidden
+ */
+export function onVisibility(hidden) {
+  if (hidden) return;
+  gainRetour();
+  play.last = platform.frame();
+}
