@@ -1,0 +1,100 @@
+// Puts the screen on the page and plugs it into the rules' seam. After this, every
+// event the rules name shows and sounds; pointer events go back to the rules.
+import { attachScreen } from "../game/present.js";
+import { play } from "../game/state.js";
+import { pressCard } from "../game/clicks.js";
+import "./screen/screen.css";
+import { buildScreen } from "./screen/tree.js";
+import { byId, restart } from "./screen/dom.js";
+import { live } from "./screen/left.js";
+import * as events from "./screen/events.js";
+import { build, paint } from "./views/list.js";
+import { rowIds } from "./views/blocks.js";
+import { placeCurrentLine, selectTab } from "./views/tabs.js";
+import { pop, sparks } from "./effects/pop.js";
+import { toast } from "./effects/toast.js";
+import { popup, wirePopup } from "./effects/popup.js";
+import { applySkin, semeBraises } from "./effects/skin.js";
+import { sound } from "./effects/sound.js";
+
+/** @param {string} id @param {number} [n] */
+function rowFlash(id, n) {
+  const row = rowIds.get(id);
+  if (!row) return;
+  restart(row, "flash");
+  if (n) {
+    const r = row.getBoundingClientRect();
+    sparks(r.left + 26, r.top + r.height / 2, n);
+  }
+}
+
+function wireCard() {
+  const card = byId("card");
+  card.addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    pressCard(event.clientX, event.clientY);
+  });
+  const release = () => card.classList.remove("hit");
+  card.addEventListener("pointerup", release);
+  card.addEventListener("pointerleave", release);
+  card.addEventListener("pointercancel", release);
+}
+
+function wireTabs() {
+  byId("tabs").addEventListener("click", (event) => {
+    const tab = /** @type {HTMLElement | null} */ (
+      /** @type {HTMLElement} */ (event.target).closest(".tab")
+    );
+    if (!tab?.dataset.view) return;
+    play.view = /** @type {import("../game/state.js").ViewName} */ (tab.dataset.view);
+    selectTab();
+    placeCurrentLine();
+    sound("tab");
+    build();
+    byId("list").scrollTop = 0;
+  });
+  // The underline follows its tab through window resizes, wrapping and the panel.
+  new ResizeObserver(() => placeCurrentLine()).observe(byId("tabs"));
+}
+
+/** Builds the screen and attaches it; the rules' start-up then fills it. */
+export function startScreen() {
+  buildScreen();
+  wireCard();
+  wireTabs();
+  wirePopup();
+  events.wireEvents();
+  selectTab();
+  attachScreen({
+    paint,
+    build: () => {
+      selectTab();
+      build();
+    },
+    toast,
+    popup,
+    pop,
+    sparks,
+    sound,
+    live,
+    cardHit: () => restart(byId("card"), "hit"),
+    critRing: () => restart(byId("ring"), "on"),
+    flash: () => restart(byId("flash"), "go"),
+    rowFlash,
+    applySkin,
+    semeBraises,
+    showGold: events.showGold,
+    hideGold: events.hideGold,
+    showBuff: events.showBuff,
+    hideBuff: events.hideBuff,
+    addPara: events.addPara,
+    removePara: events.removePara,
+    ronge: events.ronge,
+    showDuel: events.showDuel,
+    duelFrame: events.duelFrame,
+    duelResult: events.duelResult,
+    hideDuel: events.hideDuel,
+    viewport: () => ({ width: window.innerWidth, height: window.innerHeight }),
+    cardRect: () => byId("card").getBoundingClientRect(),
+  });
+}

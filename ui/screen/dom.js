@@ -1,0 +1,73 @@
+// Small helpers for building and touching elements. Every text goes in through
+// textContent: nothing the game shows is ever read as markup.
+
+/**
+ * Creates an element with an id or class list and optional plain text.
+ * @param {string} tag
+ * @param {{ id?: string, cls?: string, text?: string, type?: string }} [options]
+ * @param {...Node} children
+ * @returns {HTMLElement}
+ */
+export function el(tag, options = {}, ...children) {
+  const node = document.createElement(tag);
+  if (options.id) node.id = options.id;
+  if (options.cls) node.className = options.cls;
+  if (options.text !== undefined) node.textContent = options.text;
+  if (options.type && node instanceof HTMLButtonElement)
+    node.type = /** @type {"button"} */ (options.type);
+  node.append(...children);
+  return node;
+}
+
+/**
+ * The element with this id; the screen builds every id once, so a missing one is a bug.
+ * @param {string} id
+ * @returns {HTMLElement}
+ */
+export function byId(id) {
+  const node = document.getElementById(id);
+  if (!node) throw new Error(`missing element #${id}`);
+  return node;
+}
+
+/**
+ * Writes a text only when it changed: an unchanged write would still cost a layout.
+ * @param {Element} node
+ * @param {string} text
+ */
+export function setText(node, text) {
+  if (node.textContent !== text) node.textContent = text;
+}
+
+/**
+ * Clears a state, lets the style settle and sets it again, so its animation replays
+ * from the start even while the previous run is still going.
+ * @param {Element} node
+ * @param {string} state
+ */
+export function restart(node, state) {
+  node.classList.remove(state);
+  void (/** @type {HTMLElement} */ (node).offsetWidth);
+  node.classList.add(state);
+}
+
+/**
+ * Sets a horizontal share of a track, 0 to 1, as a scale: the fill never costs a layout.
+ * @param {HTMLElement} fill
+ * @param {number} part
+ */
+export function setShare(fill, part) {
+  const value = `scaleX(${clampShare(part).toFixed(4)})`;
+  if (shares.get(fill) === value) return;
+  shares.set(fill, value);
+  fill.style.transform = value;
+}
+
+/** @type {WeakMap<HTMLElement, string>} */
+const shares = new WeakMap();
+
+/** A share clamped to 0..1; NaN (0 / 0) counts as empty. @param {number} part */
+export function clampShare(part) {
+  if (Number.isNaN(part)) return 0;
+  return Math.min(1, Math.max(0, part));
+}
