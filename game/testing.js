@@ -1,6 +1,9 @@
 // Shared by the rules' tests: an in-memory Web Storage and a fresh game.
 import { useStorage } from "./store.js";
 import { loadState } from "./save.js";
+import { screen } from "./present.js";
+import { usePlatform } from "./platform.js";
+import { startGame } from "./startup.js";
 
 /** A Web Storage stand-in over a Map; `failing` makes every access throw. */
 export function memoryStorage({ failing = false } = {}) {
@@ -40,4 +43,103 @@ export function freshGame(record, now = 1_700_000_000_000) {
   useStorage(storage);
   loadState(now);
   return storage;
+}
+
+/** @typedef {import("./present.js").Screen} Screen */
+
+/**
+ * Replaces every call of `screen` with a recorder; `viewport` and `cardRect` keep
+ * answering (the reference window unless given). Returns the calls in order.
+ * @param {Partial<Screen>} [answers]
+ */
+export function recordScreen(answers = {}) {
+  /** @type {[string, ...unknown[]][]} */
+  const calls = [];
+  for (const name of /** @type {(keyof Screen)[]} */ (Object.keys(screen))) {
+    if (name === "viewport" || name === "cardRect") continue;
+    Object.assign(screen, {
+      [name]: (/** @type {unknown[]} */ ...args) => calls.push([name, ...args]),
+    });
+  }
+  screen.viewport = answers.viewport ?? (() => ({ width: 1360, height: 860 }));
+  screen.cardRect = answers.cardRect ?? (() => ({ left: 150, top: 420, width: 260, height: 260 }));
+  return {
+    calls,
+    /** The arguments of every call of one name. @param {keyof Screen} name */
+    of: (name) => calls.filter((c) => c[0] === name).map((c) => c.slice(1)),
+    clear: () => void calls.splice(0),
+  };
+}
+
+/**
+ * A platform under the test's control: both clocks advance together, `later`
+ * timers fire as time passes, frames are collected rather than run, and random
+ * draws come from the given list (then 0.5).
+ * @param {{ wall?: number, frame?: number, hash?: string }} [start]
+ */
+export function fakePlatform({ wall = 1_700_000_000_000, frame = 10_000, hash = "" } = {}) {
+  const clock = { wall, frame };
+  /** @type {number[]} */
+  const draws = [];
+  /** @type {{ at: number, callback: () => void }[]} */
+  let timers = [];
+  /** @type {((now: number) => void) | null} */
+  let pending = null;
+  /** @type {string[]} */
+  const questions = [];
+  const control = {
+    clock,
+    questions,
+    answer: true,
+    /** @param {...number} values the next random draws */
+    draws: (...values) => void draws.push(...values),
+    /** Moves both clocks and runs the timers that fall due. @param {number} ms */
+    advance(ms) {
+      clock.wall += ms;
+      clock.frame += ms;
+      const due = timers.filter((t) => t.at <= clock.frame);
+      timers = timers.filter((t) => t.at > clock.frame);
+      for (const t of due) t.callback();
+    },
+    /** Runs the requested frame at the current frame clock. */
+    runFrame() {
+      const next = pending;
+      pending = null;
+      next?.(clock.frame);
+    },
+    /** Advances by ms, then runs the requested frame. @param {number} ms */
+    step(ms) {
+      control.advance(ms);
+      control.runFrame();
+    },
+    get framePending() {
+      return pending !== null;
+    },
+  };
+  usePlatform({
+    wall: () => clock.wall,
+    frame: () => clock.frame,
+    random: () => draws.shift() ?? 0.5,
+    later: (callback, ms) => void timers.push({ at: clock.frame + ms, callback }),
+    nextFrame: (callback) => void (pending = callback),
+    confirm: (question) => (questions.push(question), control.answer),
+    reload: () => {},
+    hash,
+    watchVisibility: () => {},
+  });
+  return control;
+}
+
+/**
+ * Starts a whole game as the page does, on a controlled platform and a recording
+ * screen: empty storage, or the stored record given.
+ * @param {object} [record]
+ * @param {{ wall?: number, frame?: number, hash?: string }} [start]
+ */
+export function beginGame(record, start = {}) {
+  const fake = fakePlatform(start);
+  const storage = freshGame(record, fake.clock.wall);
+  const shown = recordScreen();
+  startGame();
+  return { fake, shown, storage };
 }
