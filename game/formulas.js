@@ -35,10 +35,24 @@ export function bulkPrice(u, n) {
 /** @param {Boost} b */
 export const isBought = (b) => Boolean(S.boosts[b.id]);
 
+/**
+ * The boosts of each target, in table order. An index of a constant table, built
+ * once: looking a target up beats scanning all 92 rows for each building.
+ * @type {Map<string, Boost[]>}
+ */
+const BOOSTS_OF = new Map();
+for (const b of BOOSTS) {
+  const rows = BOOSTS_OF.get(b.cible);
+  if (rows) rows.push(b);
+  else BOOSTS_OF.set(b.cible, [b]);
+}
+/** @type {Boost[]} */
+const NONE = [];
+
 /** Product of the bought boosts' factors on a building id or "clic". @param {string} cible */
 export function boostMult(cible) {
   let mult = 1;
-  for (const b of BOOSTS) if (b.cible === cible && isBought(b)) mult *= b.x;
+  for (const b of BOOSTS_OF.get(cible) ?? NONE) if (isBought(b)) mult *= b.x;
   return mult;
 }
 
@@ -50,7 +64,7 @@ export function trophees() {
 
 export function chatMult() {
   let par = 0;
-  for (const b of BOOSTS) if (b.cible === "chat" && isBought(b)) par += b.par ?? 0;
+  for (const b of BOOSTS_OF.get("chat") ?? NONE) if (isBought(b)) par += b.par ?? 0;
   return 1 + trophees() * par;
 }
 

@@ -1,6 +1,6 @@
 // The frame loop: one step per display frame, and the half-second step inside it.
 import { S, play, earn } from "./state.js";
-import { cps, cpsNet, rank, rankIndex } from "./formulas.js";
+import { cps, mange, rank, rankIndex } from "./formulas.js";
 import { platform } from "./platform.js";
 import { screen } from "./present.js";
 import { saveState } from "./save.js";
@@ -29,11 +29,11 @@ export function frame(now) {
   const dt = Math.min(Math.max(0, (now - play.last) / 1000), MAX_STEP_S);
   play.last = now;
 
-  earn(cpsNet() * dt);
-  if (play.parasites.length > 0) {
-    const bite = cps() * 0.06 * dt;
-    for (const p of play.parasites) p.eaten += bite;
-  }
+  // Gross production once for both: the bank gets what `cpsNet()` gives, and each
+  // parasite eats its 6 % of the same figure.
+  const gross = cps();
+  earn(gross * (1 - mange()) * dt);
+  for (const p of play.parasites) p.eaten += gross * 0.06 * dt;
 
   if (now > play.comboUntil) play.combo = 1;
   const chase = COUNTER_CHASE * dt;

@@ -99,7 +99,10 @@ function parseRecord(text) {
  */
 export function loadState(wallNow) {
   const stored = parseRecord(store(SAVE_KEY));
-  for (const key of Object.keys(S)) delete S[/** @type {keyof State} */ (key)];
+  // Every field is assigned below; deleting them first would put `S` in the engine's
+  // slow dictionary mode, and every formula reads it many times per frame.
+  for (const key of Object.keys(S))
+    if (!Object.hasOwn(FIELDS, key)) delete S[/** @type {keyof State} */ (key)];
   for (const [key, rule] of Object.entries(FIELDS)) {
     const value = Object.hasOwn(stored, key) ? stored[key] : undefined;
     Object.assign(S, { [key]: rule(value === null ? undefined : value, wallNow) });

@@ -161,7 +161,7 @@ export function selfCheck() {
       else console.error("FAIL " + message);
     }
   } finally {
-    for (const key of Object.keys(S)) delete S[/** @type {keyof typeof S} */ (key)];
+    // The checks add no field, so assigning the copy back restores every one.
     Object.assign(S, record);
     play.buff = buff;
     play.parasites = parasites;

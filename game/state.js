@@ -40,8 +40,48 @@
  * @property {number} at wall-clock time of the last half-second save
  */
 
-/** @type {State} */
-export const S = /** @type {State} */ ({});
+/**
+ * Every field is present from the start, in stored order, with a placeholder until
+ * the record loads: an object whose fields are all known up front keeps the
+ * engine's fast layout, and the formulas read `S` many times per frame.
+ * @type {State}
+ */
+export const S = {
+  olvane: 0,
+  total: 0,
+  ever: 0,
+  clicks: 0,
+  crits: 0,
+  bought: 0,
+  maxCombo: 1,
+  rep: 0,
+  lives: 0,
+  wins: 0,
+  losses: 0,
+  streak: 0,
+  bestStreak: 0,
+  dorees: 0,
+  paras: 0,
+  sucre: 0,
+  sucreAt: 0,
+  beatMidas: false,
+  offlineUsed: false,
+  muted: false,
+  tuto: false,
+  bgson: false,
+  solo: false,
+  bgop: 0.5,
+  owned: {},
+  niveaux: {},
+  boosts: {},
+  skins: {},
+  skin: "base",
+  won: [],
+  battus: {},
+  fondPose: false,
+  seenReset: 0,
+  at: 0,
+};
 
 /**
  * What belongs to the moment of play and is never saved. Frame-clock times in ms.
