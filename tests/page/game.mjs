@@ -37,9 +37,12 @@ function recordAudio() {
       return osc;
     }
     createGain() {
-      const gain = super.createGain();
+      const gain = /** @type {GainNode & { __peak?: number }} */ (super.createGain());
       const set = gain.gain.setValueAtTime.bind(gain.gain);
-      gain.gain.setValueAtTime = (v, t) => ((/** @type {any} */ (gain).__peak = v), set(v, t));
+      gain.gain.setValueAtTime = (v, t) => {
+        gain.__peak = v;
+        return set(v, t);
+      };
       return gain;
     }
   };

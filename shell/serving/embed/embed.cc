@@ -1,0 +1,271 @@
+#include "shell/serving/embed/embed.h"
+
+#include <brotli/encode.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <sstream>
+
+#include "shell/serving/resource_table.h"
+
+namespace olvane::embed {
+namespace fs = std::filesystem;
+using serving::hash_key;
+
+namespace {
+
+std::optional<std::string> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// One C++ string literal per line of at most about 80 columns. Octal escapes take
+// at most three digits, so the character after one is never swallowed into it.
+void append_literal(std::string& out, std::string_view bytes, std::string_view indent) {
+  constexpr std::size_t kLine = 76;
+  std::string line;
+  auto flush = [&] {
+    out.append(indent).append("\"").append(line).append("\"\n");
+    line.clear();
+  };
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\' || byte == '?') {
+      line.push_back('\\');
+      line.push_back(c);
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      line.push_back(c);
+    } else {
+      const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                            static_cast<char>('0' + ((byte >> 3) & 7)),
+                            static_cast<char>('0' + (byte & 7))};
+      line.append(octal, sizeof octal);
+    }
+    if (line.size() >= kLine) flush();
+  }
+  if (!line.empty() || bytes.empty()) flush();
+}
+
+template <typename Number>
+std::string joined(const std::vector<Number>& numbers) {
+  std::string text;
+  for (const Number number : numbers) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(number);
+  }
+  return text;
+}
+
+bool is_identifier(std::string_view name) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  return !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), [&](char c) {
+    return letter(c) || (c >= '0' && c <= '9');
+  });
+}
+
+}  // namespace
+
+PageFolder read_page_folder(const fs::path& folder) {
+  PageFolder page;
+  std::error_code error;
+  if (!fs::exists(folder, error)) {
+    page.error = "the page folder " + folder.string() +
+                 " does not exist: build the page first (target page)";
+    return page;
+  }
+  if (!fs::is_directory(folder, error)) {
+    page.error = "the page folder " + folder.string() + " is not a folder";
+    return page;
+  }
+  page.folders.push_back(folder);
+  fs::recursive_directory_iterator it(folder, error);
+  for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_directory(error)) page.folders.push_back(it->path());
+    if (!it->is_regular_file(error)) continue;
+    std::optional<std::string> bytes = read_file(it->path());
+    if (!bytes) {
+      page.error = "cannot read " + it->path().string();
+      return page;
+    }
+    page.files.push_back(
+        {"/" + it->path().lexically_relative(folder).generic_string(), it->path(), *bytes});
+  }
+  if (error) {
+    page.error = "cannot list the page folder " + folder.string() + ": " + error.message();
+    return page;
+  }
+  if (page.files.empty()) {
+    page.error =
+        "the page folder " + folder.string() + " is empty: build the page first (target page)";
+    return page;
+  }
+  std::sort(page.files.begin(), page.files.end(),
+            [](const PageFile& a, const PageFile& b) { return a.key < b.key; });
+  if (std::none_of(page.files.begin(), page.files.end(),
+                   [](const PageFile& file) { return file.key == "/index.html"; })) {
+    page.error = "the page folder " + folder.string() +
+                 " has no index.html, which answers every path that names nothing";
+  }
+  return page;
+}
+
+std::optional<std::string> compress(std::string_view bytes) {
+  std::size_t size = BrotliEncoderMaxCompressedSize(bytes.size());
+  if (size == 0) size = bytes.size() + 1024;  // the bound is not given for tiny inputs
+  std::string compressed(size, '\0');
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                             bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                             &size, reinterpret_cast<std::uint8_t*>(compressed.data()))) {
+    return std::nullopt;
+  }
+  compressed.resize(size);
+  return compressed;
+}
+
+std::optional<PerfectHash> find_perfect_hash(std::span<const std::string> keys) {
+  std::vector<std::string_view> sorted(keys.begin(), keys.end());
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return std::nullopt;
+  const std::size_t count = std::max<std::size_t>(keys.size(), 1);
+  std::vector<std::vector<std::size_t>> buckets(count);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    buckets[hash_key(keys[i], 0) % count].push_back(i);
+  }
+  // Largest buckets first, while most slots are still free.
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return buckets[a].size() > buckets[b].size();
+  });
+
+  constexpr std::uint32_t kSeedsPerBucket = 1u << 20;
+  // Minimal first (one slot per key); a few more slots if some bucket finds no seed.
+  for (std::size_t slot_count = count; slot_count <= 4 * count + 8;
+       slot_count += slot_count / 4 + 1) {
+    PerfectHash hash{std::vector<std::uint32_t>(count, 0),
+                     std::vector<std::int32_t>(slot_count, -1)};
+    bool placed_all = true;
+    std::vector<std::size_t> slots_of_bucket;
+    for (const std::size_t bucket : order) {
+      if (buckets[bucket].empty()) break;
+      bool placed = false;
+      for (std::uint32_t seed = 1; seed < kSeedsPerBucket && !placed; ++seed) {
+        slots_of_bucket.clear();
+        placed = true;
+        for (const std::size_t key : buckets[bucket]) {
+          const std::size_t slot = hash_key(keys[key], seed) % slot_count;
+          if (hash.slots[slot] >= 0 || std::find(slots_of_bucket.begin(), slots_of_bucket.end(),
+                                                 slot) != slots_of_bucket.end()) {
+            placed = false;
+            break;
+          }
+          slots_of_bucket.push_back(slot);
+        }
+        if (placed) {
+          hash.bucket_seeds[bucket] = seed;
+          for (std::size_t i = 0; i < slots_of_bucket.size(); ++i) {
+            hash.slots[slots_of_bucket[i]] = static_cast<std::int32_t>(buckets[bucket][i]);
+          }
+        }
+      }
+      if (!placed) {
+        placed_all = false;
+        break;
+      }
+    }
+    if (placed_all) return hash;
+  }
+  return std::nullopt;
+}
+
+std::string table_source(std::span<const Entry> entries, const PerfectHash& hash,
+                         std::string_view function) {
+  std::string out =
+      "// Generated by olvane-embed from the page folder at build time. Do not edit or commit.\n"
+      "#include <cstdint>\n\n"
+      "#include \"shell/serving/resource_table.h\"\n\n"
+      "namespace {\n\n"
+      "using olvane::serving::Resource;\n\n";
+  std::size_t longest_key = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string index = std::to_string(i);
+    out += "constexpr char kKey" + index + "[] =\n";
+    append_literal(out, entries[i].key, "    ");
+    out.insert(out.size() - 1, ";");
+    out += "constexpr char kData" + index + "[] =\n";
+    append_literal(out, entries[i].compressed, "    ");
+    out.insert(out.size() - 1, ";");
+    out += "\n";
+    longest_key = std::max(longest_key, entries[i].key.size());
+  }
+  out += "constexpr Resource kResources[] = {\n";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string index = std::to_string(i);
+    out += "    {{kKey" + index + ", sizeof kKey" + index + " - 1}, {kData" + index +
+           ", sizeof kData" + index + " - 1}, " + std::to_string(entries[i].plain_size) + "},\n";
+  }
+  out += "};\n\nconstexpr std::uint32_t kBucketSeeds[] = {" + joined(hash.bucket_seeds) +
+         "};\nconstexpr std::int32_t kSlots[] = {" + joined(hash.slots) +
+         "};\n\n}  // namespace\n\nnamespace olvane::resources {\n\n";
+  out += "const serving::ResourceTable& " + std::string(function) + "() {\n";
+  out += "  static constexpr serving::ResourceTable kTable{kResources, kBucketSeeds, kSlots, " +
+         std::to_string(longest_key) + "};\n  return kTable;\n}\n\n";
+  out += "}  // namespace olvane::resources\n";
+  return out;
+}
+
+Embedded embed_page_folder(const fs::path& folder, std::string_view function) {
+  Embedded embedded;
+  if (!is_identifier(function)) {
+    embedded.error = "the table's function name " + std::string(function) + " is not a C++ name";
+    return embedded;
+  }
+  PageFolder page = read_page_folder(folder);
+  if (!page.error.empty()) {
+    embedded.error = page.error;
+    return embedded;
+  }
+  std::vector<std::string> keys;
+  for (const PageFile& file : page.files) {
+    std::optional<std::string> compressed = compress(file.bytes);
+    if (!compressed) {
+      embedded.error = "cannot compress " + file.source.string();
+      return embedded;
+    }
+    embedded.entries.push_back({file.key, std::move(*compressed), file.bytes.size()});
+    keys.push_back(file.key);
+    embedded.inputs.push_back(file.source);
+  }
+  embedded.inputs.insert(embedded.inputs.end(), page.folders.begin(), page.folders.end());
+  const std::optional<PerfectHash> hash = find_perfect_hash(keys);
+  if (!hash) {
+    embedded.error = "cannot find a perfect hash of the page's keys";
+    return embedded;
+  }
+
+  // Check what the program will do with the table before writing it.
+  std::vector<serving::Resource> resources;
+  for (const Entry& entry : embedded.entries) {
+    resources.push_back({entry.key, entry.compressed, entry.plain_size});
+  }
+  const serving::ResourceTable table{resources, hash->bucket_seeds, hash->slots, 0};
+  for (std::size_t i = 0; i < resources.size(); ++i) {
+    serving::ResourceTable checked = table;
+    checked.longest_key = resources[i].key.size();
+    if (serving::find(checked, resources[i].key) != &resources[i] ||
+        serving::decompress(resources[i]) != page.files[i].bytes) {
+      embedded.error =
+          "the table entry of " + page.files[i].source.string() + " does not round-trip";
+      return embedded;
+    }
+  }
+  embedded.source = table_source(embedded.entries, *hash, function);
+  return embedded;
+}
+
+}  // namespace olvane::embed

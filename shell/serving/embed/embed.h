@@ -1,0 +1,68 @@
+// The embedding tool's work, kept apart from its command line so that tests run it
+// on small folders: read the page folder, compress each file, find a perfect hash
+// of the keys and write the resource table as C++.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace olvane::embed {
+
+struct PageFile {
+  std::string key;  // "/" + the path inside the folder, forward slashes
+  std::filesystem::path source;
+  std::string bytes;
+};
+
+struct PageFolder {
+  std::vector<PageFile> files;                 // sorted by key
+  std::vector<std::filesystem::path> folders;  // the folder and every folder inside it
+  std::string error;  // why the folder cannot be embedded; empty when it can
+};
+
+// Every regular file under `folder`. A missing or empty folder, or one without
+// "index.html" (the answer to every path that names nothing), is an error.
+PageFolder read_page_folder(const std::filesystem::path& folder);
+
+// `bytes` as a brotli stream at the highest quality, or nothing if the encoder fails.
+std::optional<std::string> compress(std::string_view bytes);
+
+struct PerfectHash {
+  std::vector<std::uint32_t> bucket_seeds;
+  std::vector<std::int32_t> slots;  // index into the keys, or -1
+};
+
+// A perfect hash of `keys` for the lookup of resource_table.h, or nothing when the
+// keys hold a duplicate.
+std::optional<PerfectHash> find_perfect_hash(std::span<const std::string> keys);
+
+struct Entry {
+  std::string key;
+  std::string compressed;
+  std::size_t plain_size;
+};
+
+// The C++ source that defines `olvane::resources::<function>()` returning the table
+// of `entries` (sorted by key, hashed by `hash`).
+std::string table_source(std::span<const Entry> entries, const PerfectHash& hash,
+                         std::string_view function);
+
+struct Embedded {
+  std::string source;
+  std::vector<Entry> entries;
+  // Every file and folder read: a change to any of them calls for a new table.
+  std::vector<std::filesystem::path> inputs;
+  std::string error;  // empty on success
+};
+
+// The whole job: reads `folder`, compresses and checks each file (it must
+// decompress to its bytes and be found under its key), and writes the source.
+Embedded embed_page_folder(const std::filesystem::path& folder, std::string_view function);
+
+}  // namespace olvane::embed

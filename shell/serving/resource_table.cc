@@ -1,0 +1,29 @@
+#include "shell/serving/resource_table.h"
+
+#include <brotli/decode.h>
+
+namespace olvane::serving {
+
+const Resource* find(const ResourceTable& table, std::string_view key) {
+  // No key is longer than the longest one: a huge request is not even hashed.
+  if (key.size() > table.longest_key || table.bucket_seeds.empty() || table.slots.empty()) {
+    return nullptr;
+  }
+  const std::uint32_t seed = table.bucket_seeds[hash_key(key, 0) % table.bucket_seeds.size()];
+  const std::int32_t index = table.slots[hash_key(key, seed) % table.slots.size()];
+  if (index < 0 || static_cast<std::size_t>(index) >= table.resources.size()) return nullptr;
+  const Resource& resource = table.resources[index];
+  return resource.key == key ? &resource : nullptr;
+}
+
+std::optional<std::string> decompress(const Resource& resource) {
+  std::string plain(resource.plain_size, '\0');
+  std::size_t size = plain.size();
+  const BrotliDecoderResult result = BrotliDecoderDecompress(
+      resource.compressed.size(), reinterpret_cast<const std::uint8_t*>(resource.compressed.data()),
+      &size, reinterpret_cast<std::uint8_t*>(plain.data()));
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || size != plain.size()) return std::nullopt;
+  return plain;
+}
+
+}  // namespace olvane::serving

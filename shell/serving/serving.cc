@@ -1,0 +1,59 @@
+#include "shell/serving/serving.h"
+
+#include <array>
+
+#include "shell/config.h"
+#include "shell/serving/content_type.h"
+#include "shell/serving/request_path.h"
+#include "shell/serving/resources.h"
+#include "shell/serving/utf8.h"
+
+namespace olvane::serving {
+namespace {
+
+constexpr std::string_view kPageKey = "/index.html";
+
+Response answer(int status, std::string_view type, std::string body) {
+  std::string content_type(type);
+  std::vector<std::pair<std::string, std::string>> headers = {
+      {"Content-Type", content_type},
+      {"Access-Control-Allow-Origin", std::string(config::kPageOrigin)}};
+  return Response{status, std::move(content_type), std::move(body), std::move(headers)};
+}
+
+}  // namespace
+
+Resolution resolve(const ResourceTable& table, std::string_view request) {
+  Resolution resolution{request_path(request), nullptr};
+  const std::array<std::string_view, 3> suffixes = {"", ".html", "/index.html"};
+  std::string key;
+  key.reserve(resolution.path.size() + 12);
+  for (const std::string_view suffix : suffixes) {
+    key.assign("/").append(resolution.path).append(suffix);
+    resolution.resource = find(table, key);
+    if (resolution.resource != nullptr) return resolution;
+  }
+  resolution.resource = find(table, kPageKey);
+  return resolution;
+}
+
+Response serve(const ResourceTable& table, std::string_view request) {
+  const Resolution resolution = resolve(table, request);
+  // Neither can happen with a table from the embedding tool, which insists on a page
+  // and checks every stream it writes; a broken build still gets no garbage.
+  if (resolution.resource == nullptr) {
+    return answer(500, "text/plain", "the resource table has no " + std::string(kPageKey));
+  }
+  std::optional<std::string> body = decompress(*resolution.resource);
+  if (!body) {
+    return answer(500, "text/plain",
+                  "the resource " + std::string(resolution.resource->key) + " is damaged");
+  }
+  if (resolution.resource->key.ends_with(".html")) repair_utf8(*body);
+  const std::string_view type = content_type(resolution.path, *body);
+  return answer(200, type, std::move(*body));
+}
+
+Response serve(std::string_view request) { return serve(resources::page(), request); }
+
+}  // namespace olvane::serving

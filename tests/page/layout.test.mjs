@@ -1,0 +1,158 @@
+// The screen at the desktop window's sizes and down to a phone: columns, short tab
+// labels, the panel hidden, the underline under its tab.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startBrowser } from "./browser.mjs";
+import { openGame } from "./game.mjs";
+
+/** @type {Awaited<ReturnType<typeof startBrowser>>} */
+let browser;
+before(async () => (browser = await startBrowser()));
+after(() => browser?.close());
+
+/** What the layout looks like, measured in the page. */
+function measure() {
+  /** @param {string} s */
+  const box = (s) => /** @type {Element} */ (document.querySelector(s)).getBoundingClientRect();
+  /** @param {string} s */
+  const shown = (s) =>
+    getComputedStyle(/** @type {Element} */ (document.querySelector(s))).display !== "none";
+  const app = /** @type {HTMLElement} */ (document.querySelector("#app"));
+  const left = box(".left");
+  const right = box(".right");
+  const firstTab = /** @type {HTMLElement} */ (document.querySelector(".tab"));
+  return {
+    columns:
+      shown(".right") && Math.abs(right.top - left.top) < 1 && right.left >= left.right - 1 ? 2 : 1,
+    rightWidth: Math.round(right.width),
+    leftWidth: Math.round(left.width),
+    shortLabels:
+      getComputedStyle(/** @type {Element} */ (firstTab.querySelector(".short"))).display !==
+      "none",
+    tabText: firstTab.innerText,
+    appScrolls: app.scrollHeight > app.clientHeight + 1,
+    stripHeight: Math.round(box("#chrome").height),
+    hidden: ["#panneau", "#plein", "#actus", "#chromemeta", "#wctl"].filter((s) => !shown(s)),
+    card: /** @type {HTMLElement} */ (document.querySelector("#card")).offsetWidth,
+    leftBorder: getComputedStyle(/** @type {Element} */ (document.querySelector(".left")))
+      .borderRightWidth,
+    pageScrolls:
+      document.documentElement.scrollHeight > innerHeight || document.body.scrollWidth > innerWidth,
+  };
+}
+
+test("the four window sizes: two columns, one column, the phone", async () => {
+  /** @type {[number, number, Partial<ReturnType<typeof measure>>][]} */
+  const cases = [
+    [1360, 860, { columns: 2, shortLabels: true, appScrolls: false, stripHeight: 40, card: 290 }],
+    [960, 660, { columns: 2, shortLabels: true, appScrolls: false, stripHeight: 40, card: 290 }],
+    [1920, 1000, { columns: 2, shortLabels: false, tabText: "AMÉLIORATIONS", stripHeight: 40 }],
+    [820, 700, { columns: 1, shortLabels: true, appScrolls: true, stripHeight: 40 }],
+    [390, 844, { columns: 1, shortLabels: true, appScrolls: false, stripHeight: 46, card: 195 }],
+  ];
+  for (const [width, height, expected] of cases) {
+    const game = await openGame(browser, { viewport: { width, height } });
+    const seen = await game.page.evaluate(measure);
+    for (const [key, value] of Object.entries(expected)) {
+      assert.deepEqual(
+        seen[/** @type {keyof typeof seen} */ (key)],
+        value,
+        `${width}×${height}: ${key}`,
+      );
+    }
+    assert.equal(seen.pageScrolls, false, `${width}×${height}: the page itself never scrolls`);
+    if (width <= 760) {
+      assert.deepEqual(seen.hidden, ["#panneau", "#plein", "#actus", "#chromemeta", "#wctl"]);
+      assert.equal(seen.leftBorder, "0px");
+      // The list scrolls inside its own box under the fixed left block.
+      const list = await game.page.$eval("#list", (l) => ({
+        scroll: l.scrollHeight > l.clientHeight,
+        overflow: getComputedStyle(l).overflowY,
+      }));
+      assert.deepEqual(list, { scroll: true, overflow: "auto" });
+    } else {
+      assert.deepEqual(seen.hidden, ["#wctl"], "window buttons stay hidden in a plain browser");
+    }
+    if (seen.columns === 2) assert.ok(seen.leftWidth >= 340);
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  }
+});
+
+test("short labels follow the right column's width, not the window's", async () => {
+  const game = await openGame(browser, { viewport: { width: 1920, height: 1000 } });
+  const { page } = game;
+  assert.equal((await page.evaluate(measure)).shortLabels, false);
+  // The same window with a narrower right column switches to the short labels.
+  await page.evaluate(() => {
+    /** @type {HTMLElement} */ (document.querySelector("#app")).style.gridTemplateColumns =
+      "1100px 1fr";
+  });
+  const narrow = await page.evaluate(measure);
+  assert.ok(narrow.rightWidth <= 900);
+  assert.equal(narrow.shortLabels, true);
+  assert.equal(narrow.tabText, "AMÉL.");
+  await game.context.close();
+});
+
+test("the panel hidden: one column without border or gradient; shown again, the underline returns", async () => {
+  const game = await openGame(browser);
+  const { page } = game;
+  await game.tab("stats");
+  await page.evaluate(() => document.querySelector("#app")?.classList.add("solo"));
+  const solo = await page.evaluate(measure);
+  assert.equal(solo.columns, 1);
+  assert.equal(solo.leftWidth, 1360);
+  assert.equal(solo.leftBorder, "0px");
+  assert.equal(await page.$eval(".left", (l) => getComputedStyle(l).backgroundImage), "none");
+  await page.setViewportSize({ width: 1200, height: 800 });
+  await page.evaluate(() => document.querySelector("#app")?.classList.remove("solo"));
+  await page.waitForTimeout(100);
+  const line = await page.evaluate(() => {
+    const tab = /** @type {HTMLElement} */ (document.querySelector('.tab[data-view="stats"]'));
+    const bar = /** @type {HTMLElement} */ (document.querySelector("#tabline"));
+    return {
+      tab: [tab.offsetLeft, tab.offsetWidth, tab.offsetTop + tab.offsetHeight - 2],
+      line: [bar.offsetLeft, bar.offsetWidth, bar.offsetTop],
+    };
+  });
+  assert.deepEqual(line.line, line.tab);
+  await game.context.close();
+});
+
+test("on a wrapped tab bar the underline moves to the selected tab's own line", async () => {
+  const game = await openGame(browser, { viewport: { width: 390, height: 844 } });
+  const { page } = game;
+  const where = () =>
+    page.evaluate(() => {
+      const tab = /** @type {HTMLElement} */ (document.querySelector(".tab.on"));
+      const bar = /** @type {HTMLElement} */ (document.querySelector("#tabline"));
+      return {
+        tab: [tab.offsetLeft, tab.offsetWidth, tab.offsetTop + tab.offsetHeight - 2],
+        line: [bar.style.left, bar.style.width, bar.style.top],
+      };
+    });
+  const first = await where();
+  await game.tab("re");
+  const last = await where();
+  assert.ok(last.tab[2] > first.tab[2], "RENAIS. sits on a lower line");
+  for (const at of [first, last])
+    assert.deepEqual(
+      at.line,
+      at.tab.map((v) => `${v}px`),
+    );
+  assert.equal(await page.getAttribute('.tab[data-view="re"]', "aria-selected"), "true");
+  assert.equal(await page.getAttribute('.tab[data-view="up"]', "aria-selected"), "false");
+  await game.context.close();
+});
+
+test("nothing on the screen is selectable but the input fields", async () => {
+  const game = await openGame(browser);
+  const selectable = await game.page.evaluate(() =>
+    [...document.querySelectorAll("body *")]
+      .filter((e) => getComputedStyle(e).userSelect !== "none")
+      .map((e) => e.id || e.tagName),
+  );
+  assert.deepEqual(selectable, ["cnxid", "cnxmdp"]);
+  await game.context.close();
+});
