@@ -129,7 +129,11 @@ TEST_F(EmbeddingToolRun, WritesTheTableAndItsDependencies) {
   EXPECT_EQ(target, out.string() + ":");
   std::set<std::string> inputs{std::istream_iterator<std::string>(depfile), {}};
   const std::string fixture = OLVANE_FIXTURE_DIR;
-  EXPECT_EQ(inputs.size(), files_of(fixture).size() + 3);
+  std::size_t folders = 1;
+  for (const auto& entry : fs::recursive_directory_iterator(fixture)) {
+    folders += entry.is_directory() ? 1 : 0;
+  }
+  EXPECT_EQ(inputs.size(), files_of(fixture).size() + folders);
   EXPECT_TRUE(inputs.contains(fixture + "/guide/index.html"));
   EXPECT_TRUE(inputs.contains(fixture + "/guide"));
   EXPECT_TRUE(inputs.contains(fixture));

@@ -84,6 +84,11 @@ TEST(PageServing, LookupStepsOnAFixtureTable) {
   const Case cases[] = {
       {"/apropos", "/apropos.html", "text/html"},
       {"/apropos.html", "/apropos.html", "text/html"},
+      {"/notes", "/notes", "application/octet-stream"},  // the path itself first
+      {"/notes.html", "/notes.html", "text/html"},
+      {"/aide", "/aide.html", "text/html"},  // ".html" before "/index.html"
+      {"/aide/", "/aide.html", "text/html"},
+      {"/aide/index", "/aide/index.html", "text/html"},
       {"/guide", "/guide/index.html", "text/html"},  // through the "/index.html" step
       {"/guide/", "/guide/index.html", "text/html"},
       {"/guide/index", "/guide/index.html", "text/html"},
