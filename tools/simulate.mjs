@@ -190,9 +190,10 @@ function duelWorthFighting(player) {
 /**
  * Plays one simulated game and reports its milestones.
  * @param {{ hours: number, seed?: number, player?: Partial<Player>, record?: object,
- *   setup?: () => void }} options `setup` runs right after the start-up sequence
+ *   setup?: () => void, onMilestone?: (m: { at: number, what: string }) => void }} options
+ *   `setup` runs right after the start-up sequence; `onMilestone` hears each as it comes
  */
-export function simulate({ hours, seed = 1, player: choices = {}, record, setup }) {
+export function simulate({ hours, seed = 1, player: choices = {}, record, setup, onMilestone }) {
   const player = { ...DEFAULT_PLAYER, ...choices };
   const storage = memoryStorage();
   if (record) storage.setItem("olvaneSave", JSON.stringify(record));
@@ -203,6 +204,11 @@ export function simulate({ hours, seed = 1, player: choices = {}, record, setup 
 
   /** @type {{ at: number, what: string }[]} */
   const milestones = [];
+  /** @param {number} at @param {string} what */
+  const reach = (at, what) => {
+    milestones.push({ at, what });
+    onMilestone?.({ at, what });
+  };
   const reached = new Set([rankIndex()]);
   let trophyMark = Math.floor(trophees() / 10);
   let lives = S.lives;
@@ -253,16 +259,16 @@ export function simulate({ hours, seed = 1, player: choices = {}, record, setup 
       const r = rankIndex();
       if (!reached.has(r)) {
         reached.add(r);
-        milestones.push({ at: t, what: `rank ${r} "${RANKS[r][1]}"` });
+        reach(t, `rank ${r} "${RANKS[r][1]}"`);
       }
       const mark = Math.floor(trophees() / 10);
       if (mark > trophyMark) {
         trophyMark = mark;
-        milestones.push({ at: t, what: `${mark * 10} trophies` });
+        reach(t, `${mark * 10} trophies`);
       }
       if (S.lives > lives) {
         lives = S.lives;
-        milestones.push({ at: t, what: `rebirth ${lives} (reputation ${S.rep})` });
+        reach(t, `rebirth ${lives} (reputation ${S.rep})`);
       }
     }
   }
@@ -333,9 +339,13 @@ function main() {
     `Simulated game: ${hours} h, seed ${seed}, ${player.clicks} clicks/s, ` +
       `${player.mash} duel presses/s, parasites popped after ${player.paraAge} s`,
   );
-  const run = simulate({ hours, seed, player });
   console.log("\n  time       reached");
-  for (const m of run.milestones) console.log(`  ${clock(m.at).padStart(9)}  ${m.what}`);
+  const run = simulate({
+    hours,
+    seed,
+    player,
+    onMilestone: (m) => console.log(`  ${clock(m.at).padStart(9)}  ${m.what}`),
+  });
   console.log("\nFinal state");
   for (const [name, value] of finalState()) console.log(`  ${name.padEnd(32)} ${value}`);
   const simulated = (run.frames * FRAME_MS) / 1000;
