@@ -6,6 +6,11 @@ import { fileURLToPath } from "node:url";
 import { BOOSTS, FOES, RANKS, SKINS, UP } from "../game/tables.js";
 import { S, play } from "../game/state.js";
 import {
+  boostMult,
+  buffClic,
+  buffProd,
+  chatMult,
+  repMult,
   bulkPrice,
   cps,
   dispo,
@@ -53,6 +58,8 @@ export const DEFAULT_PLAYER = {
 
 /** The player looks at the screen, shops and decides this often, in frames. */
 const DECIDE_EVERY = 60;
+/** Purchases at most per look at the lists. */
+const BUYS_PER_LOOK = 10;
 
 /** A small seeded generator (mulberry32): the same seed plays the same game. @param {number} seed */
 function seeded(seed) {
@@ -117,12 +124,19 @@ const income = (player) => cps() + player.clicks * per();
 
 /**
  * What the player would buy next: the building or boost that pays back soonest,
- * counting the wait for the money. Each candidate is tried on `S` and taken back.
+ * counting the wait for the money. A building or its boost changes only that
+ * building's `prod`, which then reaches production and the clicks through the
+ * global factors; click and cat boosts are tried on `S` whole and taken back.
  * @param {Player} player
  * @returns {{ cost: number, buy: () => void } | null}
  */
 function bestPurchase(player) {
   const now = income(player);
+  const reach =
+    repMult() *
+    chatMult() *
+    buffProd() *
+    (1 + player.clicks * 0.01 * repMult() * boostMult("clic") * buffClic());
   let best = null;
   let bestScore = Infinity;
   /** @param {number} cost @param {number} gain @param {() => void} buy */
@@ -135,15 +149,18 @@ function bestPurchase(player) {
     }
   };
   for (const u of UP) {
+    const before = prod(u);
     S.owned[u.id] += 1;
-    const gain = income(player) - now;
+    const gain = (prod(u) - before) * reach;
     S.owned[u.id] -= 1;
     consider(bulkPrice(u, 1), gain, () => buyBuilding(u));
   }
   for (const b of BOOSTS) {
     if (!dispo(b)) continue;
+    const building = UP.find((u) => u.id === b.cible);
+    const before = building ? prod(building) : now;
     S.boosts[b.id] = true;
-    const gain = income(player) - now;
+    const gain = building ? (prod(building) - before) * reach : income(player) - now;
     delete S.boosts[b.id];
     consider(b.cost, gain, () => buyBoost(b));
   }
@@ -160,7 +177,7 @@ function canAffordAnything() {
 /** @param {Player} player */
 function shop(player) {
   play.bulk = 1;
-  for (let n = 0; n < 100 && canAffordAnything(); n++) {
+  for (let n = 0; n < BUYS_PER_LOOK && canAffordAnything(); n++) {
     const next = bestPurchase(player);
     if (next === null || next.cost > S.olvane) break;
     next.buy();
