@@ -240,3 +240,17 @@ test("production feeds parasites exactly what it withholds", () => {
   assert.equal(play.parasites[0].eaten, 1600 * 0.06 * 0.25);
   assert.ok(Math.abs(S.olvane + 2 * play.parasites[0].eaten - 1600 * 0.25) < 1e-9);
 });
+
+test("a span paid by the offline gain at start is not paid again on the first return", () => {
+  const wall = 1_700_000_000_000;
+  const { fake, shown } = beginGame({ ...TEN_PER_SECOND, at: wall - 3 * HOUR }, { wall });
+  assert.equal(S.olvane, 72000);
+  onVisibility(true);
+  fake.advance(1000);
+  onVisibility(false);
+  assert.equal(S.olvane, 72000);
+  assert.deepEqual(
+    shown.of("toast").filter(([kind]) => kind === "DE RETOUR"),
+    [],
+  );
+});

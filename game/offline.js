@@ -10,10 +10,15 @@ const MAX_AWAY_S = 7200;
 /** Seconds since the last save, capped; negative when the clock was set back. */
 const awaySeconds = () => Math.min((platform.wall() - S.at) / 1000, MAX_AWAY_S);
 
-/** The offline gain at start: a popup, and trophy 08's flag. */
+/**
+ * The offline gain at start: a popup, and trophy 08's flag. The time away is paid
+ * for now, so `S.at` moves to now: a page that starts hidden (a background tab) or
+ * is hidden before its first save must not have the same span paid again on return.
+ */
 export function gainHorsLigne() {
   const away = awaySeconds();
   const rate = cps();
+  S.at = platform.wall();
   if (!(away > 60 && rate > 0)) return;
   const gain = rate * away;
   earn(gain);
