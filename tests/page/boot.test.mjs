@@ -17,13 +17,16 @@ test("the built page loads in Chromium without a script error", async () => {
   await context.close();
 });
 
-test("the page starts even when its storage holds an unreadable record", async () => {
-  const { page, errors, context } = await browser.open();
-  await page.evaluate(() => localStorage.setItem("olvaneSave", "{cassé"));
-  await page.reload();
+test("the page starts on an unreadable record, keeps it aside and saves a new game", async () => {
+  const { page, errors, context } = await browser.open("", undefined, (page) =>
+    page.addInitScript(() => localStorage.setItem("olvaneSave", "{cassé")),
+  );
   await page.waitForLoadState("load");
   const kept = await page.evaluate(() => localStorage.getItem("olvaneSaveIllisible"));
   assert.equal(kept, "{cassé");
+  // The half-second step writes the new game's record over the unreadable one.
+  await page.waitForFunction(() => localStorage.getItem("olvaneSave")?.startsWith('{"olvane":'));
+  assert.equal(await page.evaluate(() => localStorage.getItem("olvaneSaveIllisible")), "{cassé");
   assert.deepEqual(errors, []);
   await context.close();
 });
