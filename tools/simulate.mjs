@@ -229,6 +229,7 @@ export function simulate({ hours, seed = 1, player: choices = {}, record, setup,
   const reached = new Set([rankIndex()]);
   let trophyMark = Math.floor(trophees() / 10);
   let lives = S.lives;
+  let overflowed = false;
   /** @type {WeakMap<object, number>} */
   const bornAt = new WeakMap();
   let clickDebt = 0;
@@ -282,6 +283,10 @@ export function simulate({ hours, seed = 1, player: choices = {}, record, setup,
       if (mark > trophyMark) {
         trophyMark = mark;
         reach(t, `${mark * 10} trophies`);
+      }
+      if (!overflowed && !(Number.isFinite(S.olvane) && Number.isFinite(S.rep))) {
+        overflowed = true;
+        reach(t, `numbers overflow: bank ${S.olvane}, reputation ${S.rep}`);
       }
       if (S.lives > lives) {
         lives = S.lives;
