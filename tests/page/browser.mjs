@@ -30,7 +30,7 @@ export async function startBrowser() {
     /**
      * @param {string} [hash] fragment of the address, "#test" for the self-check
      * @param {{ width: number, height: number }} [viewport]
-     * @param {(page: import("playwright-core").Page) => Promise<void>} [before] runs before
+     * @param {(page: import("playwright-core").Page) => Promise<unknown>} [before] runs before
      *   the page loads: clock, init scripts, seeded storage
      */
     async open(hash = "", viewport = { width: 1360, height: 860 }, before) {
