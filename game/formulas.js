@@ -1,7 +1,7 @@
 // Every formula of the economy. Pure functions of `S`, the tables and the running
 // bonus and parasites, recomputed on every call: a change to `S` shows at once.
 import { BOOSTS, NIVEAU_BONUS, PALIERS, RANKS, SKINS, UP } from "./tables.js";
-import { S, play } from "./state.js";
+import { MOST, S, play } from "./state.js";
 
 /** @typedef {import("./tables.js").Building} Building */
 /** @typedef {import("./tables.js").Boost} Boost */
@@ -110,7 +110,7 @@ export const rankIndex = () => RANKS.indexOf(rank());
 export const nextRank = () => RANKS.find((row) => row[0] > S.total);
 
 /** Reputation points a rebirth would give now. */
-export const repGain = () => Math.floor(Math.sqrt((S.ever + S.total) / 1e12));
+export const repGain = () => Math.floor(Math.sqrt(Math.min(S.ever + S.total, MOST) / 1e12));
 
 /** @param {string} id */
 export const skin = (id) => SKINS.find((k) => k.id === id);

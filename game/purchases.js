@@ -1,7 +1,7 @@
 // What a click on a list row buys: buildings in lots, boosts, sugar levels,
 // appearances, and the rebirth. A purchase goes through whole or not at all.
 import { UP } from "./tables.js";
-import { S, play } from "./state.js";
+import { MOST, S, play } from "./state.js";
 import { bulkPrice, paliers, rank, repGain } from "./formulas.js";
 import { platform } from "./platform.js";
 import { screen } from "./present.js";
@@ -80,7 +80,7 @@ export function renaitre() {
   if (!platform.confirm(rebirthQuestion(g))) return;
   S.rep += g;
   S.lives += 1;
-  S.ever += S.total;
+  S.ever = Math.min(S.ever + S.total, MOST);
   S.olvane = 0;
   S.total = 0;
   S.bought = 0;

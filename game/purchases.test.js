@@ -181,3 +181,28 @@ test("a rebirth's fall of rank is not announced, nor the background switched", (
   assert.deepEqual(shown.of("toast"), []);
   assert.deepEqual(shown.of("setBg"), []);
 });
+
+test("amounts stop at the largest double, so an endless run of rebirths never loses the bank", () => {
+  const { fake, storage } = beginGame({ olvane: 1e308, total: 1e308, ever: 1.7e308 });
+  // A late game whose reputation has outgrown every building.
+  S.owned.avant = 1e6;
+  S.rep = 1e300;
+  fake.step(16);
+  fake.step(250);
+  assert.equal(S.olvane, Number.MAX_VALUE);
+  assert.equal(S.total, Number.MAX_VALUE);
+
+  renaitre();
+  assert.ok(
+    Number.isFinite(S.rep) && Number.isFinite(S.ever),
+    "the gain of a rebirth stays finite",
+  );
+  assert.equal(S.ever, Number.MAX_VALUE);
+  assert.equal(cps(), 0, "no building and a vast reputation still produce 0, not NaN");
+  fake.step(250);
+  fake.step(300);
+  const saved = JSON.parse(storage.items.get("olvaneSave"));
+  assert.equal(saved.ever, Number.MAX_VALUE);
+  assert.equal(saved.olvane, S.olvane);
+  assert.ok(Number.isFinite(saved.rep));
+});

@@ -127,11 +127,18 @@ export const play = {
 };
 
 /**
+ * The largest amount the game keeps. A double past it turns into Infinity, which
+ * the record can only store as null, so the bank would reload as 0; and Infinity
+ * times an empty production gives NaN. Amounts stop growing here instead.
+ */
+export const MOST = Number.MAX_VALUE;
+
+/**
  * Earnings go to the bank and to this life's total alike; only spending tells
  * them apart.
  * @param {number} amount
  */
 export function earn(amount) {
-  S.olvane += amount;
-  S.total += amount;
+  S.olvane = Math.min(S.olvane + amount, MOST);
+  S.total = Math.min(S.total + amount, MOST);
 }
