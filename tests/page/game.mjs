@@ -54,6 +54,9 @@ function recordAudio() {
  * @property {{ width: number, height: number }} [viewport]
  * @property {number} [random] every random draw of the page returns this value
  * @property {boolean} [audio] record the notes played
+ * @property {boolean} [realNow] keep the browser's own clock as `window.__realNow`, for
+ *   timing the page's work under the test's clock; the page is served cross-origin
+ *   isolated so that clock reads to a few microseconds instead of a tenth of a ms
  */
 
 /**
@@ -62,8 +65,23 @@ function recordAudio() {
  * @param {GameOptions} [options]
  */
 export async function openGame(browser, options = {}) {
-  const { record, viewport, random, audio } = options;
+  const { record, viewport, random, audio, realNow } = options;
   const opened = await browser.open("", viewport, async (page) => {
+    if (realNow) {
+      await page.route("**/*", async (route) => {
+        const response = await route.fetch();
+        const headers = {
+          ...response.headers(),
+          "cross-origin-opener-policy": "same-origin",
+          "cross-origin-embedder-policy": "require-corp",
+        };
+        await route.fulfill({ response, headers });
+      });
+      await page.addInitScript(() => {
+        const clock = performance;
+        Object.assign(window, { __realNow: clock.now.bind(clock) });
+      });
+    }
     await page.clock.install({ time: T0 });
     // Paused before the load: start-up runs, and then only the test moves time.
     await page.clock.pauseAt(T0 + 1000);

@@ -71,8 +71,8 @@ export function live() {
   if (shown !== lastShown) {
     lastShown = shown;
     const [n, unit] = splitCounter(shown);
-    e.olvanen.textContent = n;
-    e.olvaneu.textContent = unit;
+    setText(e.olvanen, n);
+    setText(e.olvaneu, unit);
   }
 
   // Rank and next rank change only with `total`.

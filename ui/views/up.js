@@ -13,11 +13,12 @@ const LOTS = [1, 10, 100];
  * A building row's description: its production with the global factors, then its
  * milestone factor, its level and the next milestone.
  * @param {import("../../game/tables.js").Building} u
+ * @param {number} [factor] reputation times cats, when the caller has it already
  */
-export function upDesc(u) {
+export function upDesc(u, factor = repMult() * chatMult()) {
   const n = S.owned[u.id];
   const reached = paliers(n);
-  let text = `${fmt(prod(u) * repMult() * chatMult())}/sec`;
+  let text = `${fmt(prod(u) * factor)}/sec`;
   if (reached) text += ` · ×${2 ** reached}`;
   if (S.niveaux[u.id]) text += ` · niv.${S.niveaux[u.id]}`;
   const next = PALIERS.find((p) => p > n);
@@ -50,6 +51,8 @@ export function build(rebuild) {
 }
 
 export function paint() {
+  // The same for every row: counting trophies and cats 21 times would be waste.
+  const factor = repMult() * chatMult();
   UP.forEach((u, i) => {
     const row = rows[i];
     if (!row) return;
@@ -59,7 +62,7 @@ export function paint() {
     if (chip.hidden !== !n) chip.hidden = !n;
     if (n) setText(chip, String(n));
     chip.classList.toggle("hot", paliers(n) > 0);
-    setText(d, upDesc(u));
+    setText(d, upDesc(u, factor));
     const cost = bulkPrice(u, play.bulk);
     setText(p, fmt(cost));
     setState(row, { off: S.olvane < cost, ok: S.olvane >= cost, share: S.olvane / cost });
