@@ -1,0 +1,70 @@
+#include "bridge.h"
+
+#include "invoke_key.h"
+#include "scope.h"
+
+namespace olvane::host {
+
+namespace {
+
+std::optional<std::string> textField(const nlohmann::json& request, const char* name) {
+  auto it = request.find(name);
+  if (it == request.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+Answer windowOperation(const BridgeHost& host, const std::string& op, const nlohmann::json& request) {
+  auto label = textField(request, "label");
+  if (!label) return Answer::refused(op + " needs a window label");
+  if (*label != host.grant.windowLabel) {
+    return Answer::refused(op + " not allowed on window " + *label);
+  }
+  if (!host.windows.exists(*label)) {
+    return Answer::refused(op + " failed: window " + *label + " no longer exists");
+  }
+  if (op == "window.minimize") {
+    host.windows.minimize(*label);
+  } else if (op == "window.toggleMaximize") {
+    host.windows.toggleMaximize(*label);
+  } else if (op == "window.close") {
+    host.windows.close(*label);
+  } else {
+    host.windows.startDragging(*label);
+  }
+  return Answer::done();
+}
+
+}  // namespace
+
+Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageOrigin) {
+  nlohmann::json request = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
+  if (!request.is_object()) return Answer::refused("invalid bridge request");
+  auto op = textField(request, "op");
+  if (!op) return Answer::refused("invalid bridge request");
+
+  if (pageOrigin != host.grant.origin) {
+    return Answer::refused(*op + " not allowed from " + std::string(pageOrigin));
+  }
+  auto key = textField(request, "key");
+  if (!key || !sameInvokeKey(host.invokeKey, *key)) {
+    return Answer::refused(*op + " not allowed: wrong invoke key");
+  }
+  if (!grantAllows(host.grant, *op)) return Answer::refused(*op + " not allowed");
+
+  if (op->starts_with("window.")) return windowOperation(host, *op, request);
+  if (*op == "opener.openUrl") {
+    auto url = textField(request, "url");
+    if (!url) return Answer::refused(*op + " needs an address");
+    if (!addressInScope(*url)) return Answer::refused("Not allowed to open url " + *url);
+    if (auto failure = host.desktop.openAddress(*url)) return Answer::refused(*failure);
+    return Answer::done();
+  }
+  if (*op == "process.relaunch") {
+    host.desktop.requestRelaunch();
+    return Answer::done();
+  }
+  // Granted but not built into this program (the updater).
+  return Answer::refused(*op + " not available");
+}
+
+}  // namespace olvane::host

@@ -1,0 +1,52 @@
+#include "launch.h"
+
+#include <string_view>
+
+#include "shell/config.h"
+
+namespace olvane::host {
+
+Launch parseLaunch(int argc, const char* const* argv) {
+  Launch launch;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    launch.arguments.emplace_back(arg);
+    if (arg == "--help" || arg == "-h") {
+      launch.help = true;
+    } else if (arg == "--version" || arg == "-V") {
+      launch.version = true;
+    } else if (arg == "--self-check") {
+      launch.selfCheck = true;
+    } else if (arg == "--automation") {
+      launch.automation = true;
+    }
+  }
+  return launch;
+}
+
+std::vector<std::string> relaunchCommand(const std::string& executable, const Launch& launch) {
+  std::vector<std::string> command{executable};
+  command.insert(command.end(), launch.arguments.begin(), launch.arguments.end());
+  return command;
+}
+
+std::string helpText() {
+  std::string text;
+  text += "Usage: olvane [OPTION]...\n";
+  text += "Play Olvane, the idle clicker game, in its own window.\n\n";
+  text += "  -h, --help        show this help and exit\n";
+  text += "  -V, --version     show the version and exit\n\n";
+  text += "Maintainer options:\n";
+  text += "  --self-check      run the game's self-check, print its console lines to\n";
+  text += "                    standard output and exit 0 when all 20 checks pass\n";
+  text += "                    (1 on a failed check, 2 when the checks do not finish)\n";
+  text += "  --automation      let WebKitWebDriver drive the window\n\n";
+  text += "Saves live in $XDG_DATA_HOME/" + std::string(config::kIdentifier) + ".\n";
+  return text;
+}
+
+std::string versionText() {
+  return std::string(config::kProductName) + " " + std::string(config::kVersion) + "\n";
+}
+
+}  // namespace olvane::host

@@ -1,0 +1,18 @@
+// The scripts the host adds to the page before its own script runs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace olvane::host {
+
+inline constexpr std::string_view kBridgeHandler = "olvane";
+inline constexpr std::string_view kConsoleHandler = "olvaneConsole";
+
+// `hostBridge`, the title strip's window moves, and the link interception.
+std::string bridgeScript(std::string_view invokeKey, std::string_view windowLabel);
+
+// Self-check runs only: forwards every console line and uncaught error.
+std::string consoleScript();
+
+}  // namespace olvane::host

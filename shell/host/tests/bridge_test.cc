@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/host/core/bridge.h"
+
+namespace olvane::host {
+namespace {
+
+constexpr std::string_view kKey = "HelloWorldHelloWorld";
+constexpr std::string_view kOrigin = "olvane://app";
+
+// Records what the bridge asked of the window and the desktop.
+struct FakeHost : WindowControl, Desktop {
+  std::vector<std::string> calls;
+  bool windowAlive = true;
+  std::optional<std::string> openFailure;
+
+  bool exists(std::string_view label) const override { return windowAlive && label == "main"; }
+  void minimize(std::string_view label) override { calls.push_back("minimize " + std::string(label)); }
+  void toggleMaximize(std::string_view label) override {
+    calls.push_back("toggleMaximize " + std::string(label));
+  }
+  void close(std::string_view label) override { calls.push_back("close " + std::string(label)); }
+  void startDragging(std::string_view label) override {
+    calls.push_back("startDragging " + std::string(label));
+  }
+  std::optional<std::string> openAddress(std::string_view address) override {
+    calls.push_back("open " + std::string(address));
+    return openFailure;
+  }
+  void requestRelaunch() override { calls.push_back("relaunch"); }
+};
+
+std::string request(std::string_view op, std::string_view extra = "", std::string_view key = kKey) {
+  return R"({"key":")" + std::string(key) + R"(","op":")" + std::string(op) + "\"" +
+         std::string(extra) + "}";
+}
+
+struct Case {
+  std::string message;
+  std::string origin;
+  bool ok;
+  std::string error;
+  std::vector<std::string> calls;
+};
+
+void expectCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    FakeHost fake;
+    BridgeHost host{gameGrant(), kKey, fake, fake};
+    Answer answer = dispatch(host, c.message, c.origin);
+    EXPECT_EQ(answer.ok, c.ok) << c.message;
+    EXPECT_EQ(answer.error, c.error) << c.message;
+    EXPECT_EQ(fake.calls, c.calls) << c.message;
+  }
+}
+
+TEST(Bridge, ThePageOperationsReachTheWindowAndTheDesktop) {
+  expectCases({
+      {request("window.minimize", R"(,"label":"main")"), "olvane://app", true, "",
+       {"minimize main"}},
+      {request("window.toggleMaximize", R"(,"label":"main")"), "olvane://app", true, "",
+       {"toggleMaximize main"}},
+      {request("window.close", R"(,"label":"main")"), "olvane://app", true, "", {"close main"}},
+      {request("window.startDragging", R"(,"label":"main")"), "olvane://app", true, "",
+       {"startDragging main"}},
+      {request("opener.openUrl", R"(,"url":"https://olvane.example/profil/ana")"),
+       "olvane://app", true, "", {"open https://olvane.example/profil/ana"}},
+      {request("opener.openUrl", R"(,"url":"mailto:ana@example.org")"), "olvane://app", true,
+       "", {"open mailto:ana@example.org"}},
+      {request("process.relaunch"), "olvane://app", true, "", {"relaunch"}},
+  });
+}
+
+TEST(Bridge, RefusalsNameTheOperationAndChangeNothing) {
+  expectCases({
+      // Another origin, whatever it knows.
+      {request("window.close", R"(,"label":"main")"), "https://evil.example", false,
+       "window.close not allowed from https://evil.example", {}},
+      {request("window.close", R"(,"label":"main")"), "", false, "window.close not allowed from ",
+       {}},
+      // A frame without the key.
+      {request("window.minimize", R"(,"label":"main")", "HelloWorldHelloWorlx"), "olvane://app",
+       false, "window.minimize not allowed: wrong invoke key", {}},
+      {R"({"op":"process.relaunch"})", "olvane://app", false,
+       "process.relaunch not allowed: wrong invoke key", {}},
+      {R"({"op":"process.relaunch","key":42})", "olvane://app", false,
+       "process.relaunch not allowed: wrong invoke key", {}},
+      // Off the grant.
+      {request("process.exit"), "olvane://app", false, "process.exit not allowed", {}},
+      {request("window.setAlwaysOnTop", R"(,"label":"main")"), "olvane://app", false,
+       "window.setAlwaysOnTop not allowed", {}},
+      // Another window.
+      {request("window.close", R"(,"label":"settings")"), "olvane://app", false,
+       "window.close not allowed on window settings", {}},
+      {request("window.close"), "olvane://app", false, "window.close needs a window label", {}},
+      // Outside the address scope: the exact text the page expects.
+      {request("opener.openUrl", R"(,"url":"file:///home/ana/.bashrc")"), "olvane://app", false,
+       "Not allowed to open url file:///home/ana/.bashrc", {}},
+      {request("opener.openUrl", R"js(,"url":"javascript:alert(1)")js"), "olvane://app", false,
+       "Not allowed to open url javascript:alert(1)", {}},
+      {request("opener.openUrl"), "olvane://app", false, "opener.openUrl needs an address", {}},
+      // Granted, but the updater is not part of this program yet.
+      {request("updater.check"), "olvane://app", false, "updater.check not available", {}},
+      // Not a request at all.
+      {"", "olvane://app", false, "invalid bridge request", {}},
+      {"[1,2]", "olvane://app", false, "invalid bridge request", {}},
+      {R"({"key":"HelloWorldHelloWorld"})", "olvane://app", false, "invalid bridge request", {}},
+      {"{\"op\":\"window.close\",", "olvane://app", false, "invalid bridge request", {}},
+  });
+}
+
+TEST(Bridge, AClosedWindowOrAFailingHandlerRejects) {
+  FakeHost fake;
+  BridgeHost host{gameGrant(), kKey, fake, fake};
+  fake.windowAlive = false;
+  Answer gone = dispatch(host, request("window.minimize", R"(,"label":"main")"), kOrigin);
+  EXPECT_FALSE(gone.ok);
+  EXPECT_EQ(gone.error, "window.minimize failed: window main no longer exists");
+
+  fake.openFailure = "No application is registered as handling this file";
+  Answer failed = dispatch(host, request("opener.openUrl", R"(,"url":"tel:+33")"), kOrigin);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.error, "No application is registered as handling this file");
+  EXPECT_EQ(fake.calls, std::vector<std::string>{"open tel:+33"});
+}
+
+}  // namespace
+}  // namespace olvane::host

@@ -1,0 +1,230 @@
+// The real program under Xvfb and openbox (run through with-display.sh): the
+// self-check flag, saves across runs, close and relaunch, window operations as
+// the window manager sees them, and the bridge's refusals.
+import { after, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import {
+  OLVANE,
+  exitCodes,
+  gameWindow,
+  homeEnv,
+  makeHome,
+  openedAddresses,
+  processesRunning,
+  sleep,
+  startGame,
+  stopAll,
+  waitFor,
+  windowGeometry,
+  windowState,
+} from "./driver.mjs";
+
+after(stopAll);
+
+test("the self-check flag prints the page's 20 checks and exits 0", () => {
+  const home = makeHome();
+  const run = spawnSync(OLVANE, ["--self-check"], { env: homeEnv(home), encoding: "utf8", timeout: 90000 });
+  const checks = run.stdout.split("\n").filter((line) => /^(OK {3}|FAIL )/.test(line));
+  assert.equal(checks.length, 20, run.stdout + run.stderr);
+  assert.deepEqual(checks.filter((line) => line.startsWith("FAIL ")), []);
+  assert.equal(run.status, 0, run.stderr);
+});
+
+test("--version and --help answer without a display; no display is a clear failure", () => {
+  const env = { ...process.env, DISPLAY: "", WAYLAND_DISPLAY: "" };
+  const version = spawnSync(OLVANE, ["--version"], { env, encoding: "utf8" });
+  assert.equal(version.stdout, "Olvane 0.4.1\n");
+  assert.equal(version.status, 0);
+  const help = spawnSync(OLVANE, ["--help"], { env, encoding: "utf8" });
+  assert.match(help.stdout, /--self-check/);
+  const play = spawnSync(OLVANE, [], { env, encoding: "utf8", timeout: 20000 });
+  assert.notEqual(play.status, 0);
+  assert.equal(play.stdout, "");
+  assert.match(play.stderr, /^olvane: no display/m);
+});
+
+test("a save and a stored file written in one run are found by the next", async () => {
+  const home = makeHome();
+  const first = await startGame(home);
+  const written = await first.run(`
+    localStorage.setItem("olvaneHostTest", "premier passage");
+    const db = await new Promise((ok, ko) => {
+      const open = indexedDB.open("olvaneHostTest", 1);
+      open.onupgradeneeded = () => open.result.createObjectStore("clips");
+      open.onsuccess = () => ok(open.result);
+      open.onerror = () => ko(open.error);
+    });
+    await new Promise((ok, ko) => {
+      const tx = db.transaction("clips", "readwrite");
+      tx.objectStore("clips").put(new Blob(["fond vidéo"], { type: "video/mp4" }), 3);
+      tx.oncomplete = ok;
+      tx.onerror = () => ko(tx.error);
+    });
+    db.close();
+    await new Promise((ok) => setTimeout(ok, 700)); // one half-second save of the game
+    return [location.origin, localStorage.getItem("olvaneSave") !== null];
+  `);
+  assert.deepEqual(written, ["olvane://app", true]);
+  await first.last("hostBridge.window.close(); return true;");
+  await waitFor(() => exitCodes(home).length === 1, "the first run to end");
+  await first.stop();
+  assert.deepEqual(exitCodes(home), ["0"]);
+
+  const second = await startGame(home);
+  const found = await second.run(`
+    const db = await new Promise((ok) => {
+      const open = indexedDB.open("olvaneHostTest", 1);
+      open.onsuccess = () => ok(open.result);
+    });
+    const clip = await new Promise((ok) => {
+      const get = db.transaction("clips").objectStore("clips").get(3);
+      get.onsuccess = () => ok(get.result);
+    });
+    return [localStorage.getItem("olvaneHostTest"), localStorage.getItem("olvaneSave") !== null,
+            clip instanceof Blob ? await clip.text() : null];
+  `);
+  assert.deepEqual(found, ["premier passage", true, "fond vidéo"]);
+  await second.last("hostBridge.window.close(); return true;");
+  await waitFor(() => exitCodes(home).length === 2, "the second run to end");
+  await second.stop();
+  assert.deepEqual(exitCodes(home), ["0", "0"]);
+});
+
+test("minimize, maximize and close through the bridge change the window", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const window = gameWindow();
+  const start = windowGeometry(window);
+  assert.deepEqual([start.WIDTH, start.HEIGHT], [1360, 860]);
+  assert.deepEqual([start.X, start.Y], [280, 110]); // centred on 1920 × 1080
+
+  assert.equal(await game.run("return hostBridge.window.label;"), "main");
+  await game.run("await hostBridge.window.toggleMaximize(); return true;");
+  await waitFor(() => /MAXIMIZED_VERT/.test(windowState(window)), "maximized");
+  await game.run("await hostBridge.window.toggleMaximize(); return true;");
+  await waitFor(() => !/MAXIMIZED/.test(windowState(window)), "restored");
+
+  // The window manager keeps the minimum size.
+  spawnSync("xdotool", ["windowsize", window, "500", "400"]);
+  await sleep(300);
+  const small = windowGeometry(window);
+  assert.deepEqual([small.WIDTH, small.HEIGHT], [960, 660]);
+
+  await game.run("await hostBridge.window.minimize(); return true;");
+  await waitFor(() => /_NET_WM_STATE_HIDDEN/.test(windowState(window)), "minimized");
+
+  await game.last("hostBridge.window.close(); return true;");
+  await waitFor(() => exitCodes(home).length === 1, "the program to end");
+  await game.stop();
+  assert.deepEqual(exitCodes(home), ["0"]);
+});
+
+test("the page's full screen is the window's full screen", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const window = gameWindow();
+  // A button of our own asks for full screen, as the page's does on F11: the
+  // request needs a user gesture, which the driver's click is.
+  await game.run(`
+    const button = document.createElement("button");
+    button.id = "hostFullScreenTest";
+    button.textContent = "plein écran";
+    button.style.cssText = "position:fixed;left:400px;top:300px;z-index:99999;width:200px;height:60px";
+    button.onclick = () => document.documentElement.requestFullscreen();
+    document.body.append(button);
+    return true;
+  `);
+  const button = await game.find("#hostFullScreenTest");
+  await game.act([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": button }, x: 0, y: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
+  await waitFor(() => /FULLSCREEN/.test(windowState(window)), "full screen");
+  await waitFor(() => windowGeometry(window).WIDTH === 1920, "the whole screen");
+  assert.equal(windowGeometry(window).HEIGHT, 1080);
+  await game.run("await document.exitFullscreen(); return true;");
+  await waitFor(() => !/FULLSCREEN/.test(windowState(window)), "back from full screen");
+  await waitFor(() => windowGeometry(window).WIDTH === 1360, "the former size");
+  await game.stop();
+});
+
+test("relaunch starts the same program with the same arguments; the old one exits 0", async () => {
+  const home = makeHome();
+  const token = `--test-run=${process.pid}-${Date.now()}`;
+  const game = await startGame(home, [token, "deux mots"]);
+  const command = processesRunning([OLVANE, "--automation", token, "deux mots"]);
+  assert.equal(command.length, 1, "WebKitWebDriver passes the arguments as given");
+  const [old] = command;
+
+  await game.last("hostBridge.process.relaunch(); return true;");
+  await waitFor(() => exitCodes(home).length === 1, "the old process to end");
+  assert.deepEqual(exitCodes(home), ["0"]);
+  const successors = await waitFor(() => {
+    const running = processesRunning([OLVANE, "--automation", token, "deux mots"]);
+    return running.length === 1 && running[0] !== old ? running : null;
+  }, "the successor");
+  await game.stop();
+  process.kill(successors[0], "SIGTERM");
+  await waitFor(() => processesRunning([OLVANE, "--automation", token, "deux mots"]).length === 0, "the successor to end");
+});
+
+test("the bridge refuses wrong keys, foreign frames and addresses outside its scope", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const answers = await game.run(`
+    const settle = (promise) => promise.then((v) => ["resolved", v ?? null], (e) => ["rejected", String(e)]);
+    const raw = (request) => window.webkit.messageHandlers.olvane.postMessage(JSON.stringify(request));
+    const frame = document.createElement("iframe");
+    frame.sandbox = "allow-scripts";
+    frame.srcdoc = \`<script>
+      const post = (r) => window.webkit.messageHandlers.olvane.postMessage(JSON.stringify(r));
+      post({ op: "window.close", label: "main" }).then(
+        () => parent.postMessage(["resolved", typeof window.hostBridge], "*"),
+        (e) => parent.postMessage(["rejected", String(e), typeof window.hostBridge], "*"));
+    <\\/script>\`;
+    const fromFrame = new Promise((ok) => addEventListener("message", (e) => ok(e.data), { once: true }));
+    document.body.append(frame);
+    const foreign = document.createElement("iframe");
+    foreign.src = "https://olvane.example/";
+    document.body.append(foreign);
+    await new Promise((ok) => setTimeout(ok, 500));
+    return {
+      wrongKey: await settle(raw({ key: "HelloWorldHelloWorld", op: "window.close", label: "main" })),
+      noKey: await settle(raw({ op: "process.relaunch" })),
+      frame: await fromFrame,
+      foreignFrame: foreign.contentDocument ? foreign.contentDocument.URL : "loaded elsewhere",
+      outside: await settle(hostBridge.opener.openUrl("file:///etc/passwd")),
+      script: await settle(hostBridge.opener.openUrl("javascript:alert(1)")),
+      inside: await settle(hostBridge.opener.openUrl("https://olvane.example/profil/ana")),
+      offers: [Object.keys(hostBridge).sort(), Object.isFrozen(hostBridge), "exit" in hostBridge.process],
+    };
+  `);
+  assert.deepEqual(answers, {
+    wrongKey: ["rejected", "Error: window.close not allowed: wrong invoke key"],
+    noKey: ["rejected", "Error: process.relaunch not allowed: wrong invoke key"],
+    frame: ["rejected", "Error: window.close not allowed: wrong invoke key", "undefined"],
+    foreignFrame: "about:blank",
+    outside: ["rejected", "Not allowed to open url file:///etc/passwd"],
+    script: ["rejected", "Not allowed to open url javascript:alert(1)"],
+    inside: ["resolved", null],
+    offers: [["opener", "process", "window"], true, false],
+  });
+  await waitFor(() => openedAddresses(home).length === 1, "the default handler");
+  assert.deepEqual(openedAddresses(home), ["https://olvane.example/profil/ana"]);
+
+  // The page cannot be taken away from its origin.
+  await game.run(`location.href = "https://olvane.example/"; return true;`);
+  await sleep(500);
+  assert.equal(await game.run("return location.href;"), "olvane://app/index.html");
+  assert.equal(exitCodes(home).length, 0, "nothing closed the window");
+  await game.stop();
+});

@@ -1,0 +1,252 @@
+// Drives the real program under the current X display: starts it through
+// WebKitWebDriver (which needs --automation), runs scripts in its page, queries
+// the window manager, and records how each process ended.
+import { spawn, execFileSync } from "node:child_process";
+import {
+  closeSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  openSync,
+  readdirSync,
+  readFileSync,
+  writeFileSync,
+} from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+export const OLVANE = resolve(process.env.OLVANE_BIN ?? "build/olvane");
+
+/** @param {number} ms */
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/**
+ * Waits until `probe` returns a truthy value.
+ * @template T
+ * @param {() => T | Promise<T>} probe
+ * @param {string} what
+ * @param {number} [ms]
+ * @returns {Promise<T>}
+ */
+export async function waitFor(probe, what, ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+async function freePort() {
+  const server = createServer();
+  await new Promise((done) => server.listen(0, "127.0.0.1", () => done(undefined)));
+  const address = server.address();
+  await new Promise((done) => server.close(done));
+  if (!address || typeof address === "string") throw new Error("no free port");
+  return address.port;
+}
+
+/**
+ * A home of its own for one test: data and cache folders, a fake default
+ * handler for web and mail addresses that records what it is given, and a
+ * wrapper that records the program's exit codes and arguments.
+ */
+export function makeHome() {
+  const root = mkdtempSync(join(tmpdir(), "olvane-host-"));
+  const home = {
+    root,
+    data: join(root, "data"),
+    cache: join(root, "cache"),
+    config: join(root, "config"),
+    opened: join(root, "opened.txt"),
+    exits: join(root, "exits.txt"),
+    pids: join(root, "pids.txt"),
+    log: join(root, "olvane.log"),
+    wrapper: join(root, "olvane-wrapper.sh"),
+  };
+  mkdirSync(join(home.data, "applications"), { recursive: true });
+  mkdirSync(home.config, { recursive: true });
+  const opener = join(root, "opener.sh");
+  writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${home.opened}'\n`, { mode: 0o755 });
+  writeFileSync(
+    join(home.data, "applications", "olvane-test-opener.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Test opener\nExec=${opener} %u\n` +
+      "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;\n",
+  );
+  const handlers = ["http", "https", "mailto", "tel"]
+    .map((scheme) => `x-scheme-handler/${scheme}=olvane-test-opener.desktop`)
+    .join("\n");
+  writeFileSync(join(home.config, "mimeapps.list"), `[Default Applications]\n${handlers}\n`);
+  writeFileSync(
+    home.wrapper,
+    `#!/bin/sh\n"${OLVANE}" "$@" &\npid=$!\necho "$pid" >> '${home.pids}'\n` +
+      `wait "$pid"\ncode=$?\necho "$code" >> '${home.exits}'\nexit $code\n`,
+    { mode: 0o755 },
+  );
+  return home;
+}
+
+/** @param {ReturnType<typeof makeHome>} home */
+export function homeEnv(home) {
+  return {
+    ...process.env,
+    XDG_DATA_HOME: home.data,
+    XDG_CACHE_HOME: home.cache,
+    XDG_CONFIG_HOME: home.config,
+  };
+}
+
+/** @param {ReturnType<typeof makeHome>} home */
+export function exitCodes(home) {
+  return existsSync(home.exits) ? readFileSync(home.exits, "utf8").trim().split("\n") : [];
+}
+
+/** @param {ReturnType<typeof makeHome>} home */
+function programPids(home) {
+  return existsSync(home.pids) ? readFileSync(home.pids, "utf8").trim().split("\n").map(Number) : [];
+}
+
+/** @param {ReturnType<typeof makeHome>} home */
+export function openedAddresses(home) {
+  return existsSync(home.opened) ? readFileSync(home.opened, "utf8").trim().split("\n") : [];
+}
+
+/** @type {Set<{ stop: () => Promise<void> }>} */
+const running = new Set();
+
+/** Ends every game a test left running (a failed test stops half-way). */
+export async function stopAll() {
+  for (const game of running) await game.stop();
+}
+
+/**
+ * Starts WebKitWebDriver and, through it, the program with `args`.
+ * @param {ReturnType<typeof makeHome>} home
+ * @param {string[]} [args]
+ */
+export async function startGame(home, args = []) {
+  const port = await freePort();
+  // The program's own output goes to a log of the home: a pipe to this test
+  // would keep the test open for as long as a stray program runs.
+  const log = openSync(home.log, "a");
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: homeEnv(home),
+    stdio: ["ignore", log, log],
+  });
+  closeSync(log);
+  const base = `http://127.0.0.1:${port}`;
+  /**
+   * @param {string} method
+   * @param {string} path
+   * @param {unknown} [body]
+   */
+  const call = async (method, path, body) => {
+    const response = await fetch(base + path, {
+      method,
+      headers: { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  };
+  await waitFor(() => fetch(base + "/status").then((r) => r.ok, () => false), "the driver");
+  const session = await call("POST", "/session", {
+    capabilities: {
+      alwaysMatch: {
+        "webkitgtk:browserOptions": { binary: home.wrapper, args: ["--automation", ...args] },
+      },
+    },
+  });
+  const id = session.sessionId;
+  const game = {
+    /**
+     * Runs `body` in the page: an async function body whose return value is
+     * the answer.
+     * @param {string} body
+     * @param {unknown[]} [args]
+     */
+    run: (body, args = []) =>
+      call("POST", `/session/${id}/execute/async`, {
+        script: `const done = arguments[arguments.length - 1];
+          (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
+            .then(done, (e) => done({ thrown: String(e) }));`,
+        args,
+      }),
+    /**
+     * Runs a script that ends the program: its answer may never come back.
+     * @param {string} body
+     */
+    last: (body) => game.run(body).catch(() => null),
+    /** @param {unknown[]} actions */
+    act: (actions) => call("POST", `/session/${id}/actions`, { actions }),
+    /** @param {string} selector */
+    find: async (selector) =>
+      Object.values(await call("POST", `/session/${id}/element`, { using: "css selector", value: selector }))[0],
+    async stop() {
+      running.delete(game);
+      await call("DELETE", `/session/${id}`).catch(() => {});
+      driver.kill();
+      // Whatever the session left running ends as a session logout ends it.
+      for (const pid of programPids(home)) {
+        try {
+          process.kill(pid, "SIGTERM");
+        } catch {
+          // already gone
+        }
+      }
+    },
+  };
+  running.add(game);
+  await waitFor(() => game.run("return document.readyState === 'complete';"), "the page");
+  return game;
+}
+
+/** The game's top-level X window, as the window manager sees it. */
+export function gameWindow() {
+  const out = execFileSync("wmctrl", ["-l"], { encoding: "utf8" });
+  const ids = out
+    .trim()
+    .split("\n")
+    .filter((line) => / Olvane$/.test(line))
+    .map((line) => line.split(" ")[0]);
+  if (ids.length !== 1) throw new Error(`expected one Olvane window, found ${ids.length}`);
+  return ids[0];
+}
+
+/** @param {string} window */
+export function windowState(window) {
+  return execFileSync("xprop", ["-id", window, "_NET_WM_STATE"], { encoding: "utf8" });
+}
+
+/** @param {string} window */
+export function windowGeometry(window) {
+  const out = execFileSync("xdotool", ["getwindowgeometry", "--shell", window], { encoding: "utf8" });
+  /** @type {Record<string, number>} */
+  const geometry = {};
+  for (const line of out.trim().split("\n")) {
+    const [key, value] = line.split("=");
+    geometry[key] = Number(value);
+  }
+  return geometry;
+}
+
+/**
+ * Processes running this exact command line.
+ * @param {string[]} command
+ */
+export function processesRunning(command) {
+  const wanted = command.join("\0");
+  return readdirSync("/proc")
+    .filter((name) => /^\d+$/.test(name))
+    .filter((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/cmdline`, "utf8").replace(/\0$/, "") === wanted;
+      } catch {
+        return false;
+      }
+    })
+    .map(Number);
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "shell/host/core/grant.h"
+#include "shell/host/core/scope.h"
+
+namespace olvane::host {
+namespace {
+
+TEST(OpenScope, OnlyWebMailAndPhoneAddressesLeaveTheGame) {
+  struct Case {
+    const char* address;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://olvane.example/profil/ana", true},
+      {"http://olvane.example/", true},
+      {"http://", true},
+      {"mailto:ana@example.org", true},
+      {"tel:+33123456789", true},
+      {"https://x.example/a b\nc", true},  // handed to the handler as one address
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"olvane://app/index.html", false},
+      {"ftp://example.org/", false},
+      {"http:/example.org", false},
+      {" https://example.org", false},
+      {"xhttps://example.org", false},
+      {"HTTPS://example.org", false},  // patterns match letter for letter
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(addressInScope(c.address), c.allowed) << c.address;
+  }
+}
+
+TEST(OpenScope, WildcardsMatchTheWholeText) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*", "", true},       {"a*c", "abc", true},         {"a*c", "ac", true},
+      {"a*c", "abcd", false}, {"a*c", "ab", false},         {"a**b", "ab", true},
+      {"a*ab", "aaab", true}, {"a*b*c", "axbyc", true},     {"a*b*c", "axbyd", false},
+      {"abc", "abc", true},   {"abc", "ab", false},         {"", "", true},
+      {"", "a", false},       {"tel:*", "tel:", true},      {"tel:*", "te", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matchesWildcard(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
+  }
+}
+
+TEST(Grant, ListsThePageOperationsAndNeverAPlainExit) {
+  const Grant& grant = gameGrant();
+  EXPECT_EQ(grant.windowLabel, "main");
+  EXPECT_EQ(grant.origin, "olvane://app");
+  for (const char* op : {"window.minimize", "window.toggleMaximize", "window.close",
+                         "opener.openUrl", "process.relaunch", "updater.check",
+                         "updater.downloadAndInstall"}) {
+    EXPECT_TRUE(grantAllows(grant, op)) << op;
+  }
+  for (const char* op : {"process.exit", "window.setAlwaysOnTop", "webview.openDevtools", "",
+                         "window.minimize "}) {
+    EXPECT_FALSE(grantAllows(grant, op)) << op;
+  }
+}
+
+TEST(Grant, FramesOnlyLoadThePrivateOrigin) {
+  struct Case {
+    const char* address;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"olvane://app/index.html", true},
+      {"olvane://app/index.html#test", true},
+      {"olvane://app", true},
+      {"olvane://app?x", true},
+      {"about:blank", true},
+      {"about:srcdoc", true},
+      {"olvane://app.evil/index.html", false},
+      {"olvane://application/", false},
+      {"https://olvane.example/", false},
+      {"data:text/html,<script>1</script>", false},
+      {"file:///etc/passwd", false},
+      {"blob:olvane://app/1234", false},
+      {"about:blank#x", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(navigationAllowed(c.address), c.allowed) << c.address;
+}
+
+TEST(Grant, OriginOfAnAddress) {
+  struct Case {
+    const char* address;
+    const char* origin;
+  };
+  const Case cases[] = {
+      {"olvane://app/index.html#test", "olvane://app"},
+      {"olvane://app", "olvane://app"},
+      {"OLVANE://App/x", "olvane://app"},
+      {"olvane://app.evil/index.html", "olvane://app.evil"},
+      {"https://example.org:8443/a?b", "https://example.org:8443"},
+      {"about:blank", ""},
+      {"data:text/html,x", ""},
+      {"olvane:///index.html", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(originOf(c.address), c.origin) << c.address;
+}
+
+}  // namespace
+}  // namespace olvane::host
