@@ -36,8 +36,7 @@ export function frame(now) {
   for (const p of play.parasites) p.eaten += gross * 0.06 * dt;
 
   if (now > play.comboUntil) play.combo = 1;
-  const chase = COUNTER_CHASE * dt;
-  play.shown = chase >= 1 ? S.olvane : play.shown + (S.olvane - play.shown) * chase;
+  play.shown = chaseBank(play.shown, COUNTER_CHASE * dt);
   screen.live();
   announceRank();
 
@@ -51,6 +50,19 @@ export function frame(now) {
     slowStep();
   }
   platform.nextFrame(frame);
+}
+
+/**
+ * Moves the counter's value toward the bank by a share of the gap. In doubles the
+ * glide can stall one unit in the last place under the bank (0.9999999999999999
+ * under 1, which the floored counter would show as 0 for good): a gap that small
+ * is no gap.
+ * @param {number} shown
+ * @param {number} share of the gap closed, landing at 1 or more
+ */
+function chaseBank(shown, share) {
+  const next = share >= 1 ? S.olvane : shown + (S.olvane - shown) * share;
+  return Math.abs(S.olvane - next) <= Math.abs(S.olvane) * 1e-12 ? S.olvane : next;
 }
 
 /** A new rank is announced once, by name, even when several were crossed at once. */

@@ -94,6 +94,13 @@ test("the counter chases the bank and lands on it after a sixth of a second", ()
   assert.equal(play.shown, 0.3);
 });
 
+test("the counter lands on a bank of 1 at 60 frames a second instead of stalling under it", () => {
+  const { fake } = beginGame();
+  S.olvane = 1;
+  for (let i = 0; i < 600; i++) fake.step(1000 / 60);
+  assert.equal(Math.floor(play.shown), 1);
+});
+
 test("offline gain at start", async (t) => {
   /** @type {[string, number, object, string[] | null][]} */
   const cases = [

@@ -16,18 +16,6 @@ export function splitCounter(text) {
   return at < 0 ? [text, ""] : [text.slice(0, at), text.slice(at + 1)];
 }
 
-/**
- * The value the counter shows. The glide closes a share of the gap each frame, and
- * in doubles it can stall one unit in the last place under the bank: 0.9999999999999999
- * under a bank of 1, which the floored display would show as 0 for good. A gap that
- * small is no gap.
- * @param {number} shown
- * @param {number} bank
- */
-export function landed(shown, bank) {
-  return Math.abs(bank - shown) <= Math.abs(bank) * 1e-12 ? bank : shown;
-}
-
 /** The next-rank line. */
 export function nextText() {
   const next = nextRank();
@@ -67,7 +55,7 @@ export function live() {
   setText(e.combo, `×${play.combo.toFixed(2)}`);
   setShare(e.combofill, (play.comboUntil - platform.frame()) / 1400);
 
-  const shown = fmt(landed(play.shown, S.olvane));
+  const shown = fmt(play.shown);
   if (shown !== lastShown) {
     lastShown = shown;
     const [n, unit] = splitCounter(shown);

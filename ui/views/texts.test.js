@@ -10,7 +10,7 @@ import { shopTexts } from "./shop.js";
 import { reTexts } from "./re.js";
 import { statLines } from "./stats.js";
 import { pulse } from "./outside.js";
-import { nextText, splitCounter, landed } from "../screen/left.js";
+import { nextText, splitCounter } from "../screen/left.js";
 
 const regard = UP[0];
 
@@ -92,16 +92,13 @@ test("statistics count what the player did; production names what parasites eat"
   assert.equal(S.olvane, 1500);
 });
 
-test("the counter splits number and unit, and lands on a bank the glide stalls under", () => {
+test("the counter splits number and unit", () => {
   assert.deepEqual(["999", "1.5 k", "123.5 Md", "∞"].map(splitCounter), [
     ["999", ""],
     ["1.5", "k"],
     ["123.5", "Md"],
     ["∞", ""],
   ]);
-  assert.equal(landed(0.9999999999999999, 1), 1);
-  assert.equal(landed(0.9, 1), 0.9);
-  assert.equal(landed(0, 0), 0);
 });
 
 test("the next-rank line, and the top rank", () => {
