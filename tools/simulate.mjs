@@ -333,9 +333,18 @@ export function finalState() {
   ];
 }
 
+const USAGE = `usage: node tools/simulate.mjs [options]   (or npm run simulate -- [options])
+  --hours N      simulated play time (48)
+  --seed N       seed of the random draws (1)
+  --clicks N     card presses per second (${DEFAULT_PLAYER.clicks})
+  --mash N       duel presses per second (${DEFAULT_PLAYER.mash})
+  --para-age N   seconds a parasite lives before it is popped (${DEFAULT_PLAYER.paraAge})
+  --rebirth N    reborn once the gain reaches this many times the reputation held (${DEFAULT_PLAYER.rebirth})`;
+
 function main() {
   const { values } = parseArgs({
     options: {
+      help: { type: "boolean", short: "h" },
       hours: { type: "string", default: "48" },
       seed: { type: "string", default: "1" },
       clicks: { type: "string", default: String(DEFAULT_PLAYER.clicks) },
@@ -344,6 +353,10 @@ function main() {
       rebirth: { type: "string", default: String(DEFAULT_PLAYER.rebirth) },
     },
   });
+  if (values.help) {
+    console.log(USAGE);
+    return;
+  }
   const hours = Number(values.hours);
   const seed = Number(values.seed);
   const player = {
@@ -353,7 +366,7 @@ function main() {
     rebirth: Number(values.rebirth),
   };
   if (![hours, seed, ...Object.values(player)].every(Number.isFinite) || hours <= 0) {
-    console.error("usage: node tools/simulate.mjs --hours 48 [--seed 1] [--clicks 5] [--mash 11]");
+    console.error(USAGE);
     process.exitCode = 2;
     return;
   }
