@@ -403,7 +403,7 @@ void Host::buildWebView() {
   webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
   webkit_settings_set_enable_developer_extras(s, FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(s, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(s, options_.tuning.consoleToStdout);
   webkit_settings_set_enable_smooth_scrolling(s, options_.tuning.smoothScrolling);
   webkit_settings_set_hardware_acceleration_policy(
       s, options_.tuning.compositing ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS

@@ -18,6 +18,7 @@ struct Tuning {
   bool compositing = false;     // accelerated compositing under software rendering
   bool documentViewer = true;   // the smallest memory cache; the page is compiled in
   bool smoothScrolling = false;
+  bool consoleToStdout = false;  // the benchmark reads its figures there
 };
 
 struct HostOptions {
