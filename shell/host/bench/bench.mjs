@@ -108,8 +108,8 @@ const home = { XDG_DATA_HOME: join(work, "data"), XDG_CACHE_HOME: join(work, "ca
 
 /** @type {Record<string, () => Promise<{firstFrame: number, rss: number, pss: number, fps: number}>>} */
 const variants = {
-  "olvane (compositing off, small cache)": () => measure(BENCH_HOST, ["ours", probeFile], home),
-  "olvane, compositing on": () => measure(BENCH_HOST, ["ours", probeFile, "--compositing"], home),
+  "olvane (as shipped)": () => measure(BENCH_HOST, ["ours", probeFile], home),
+  "olvane, compositing off": () => measure(BENCH_HOST, ["ours", probeFile, "--no-compositing"], home),
   "olvane, browser cache model": () => measure(BENCH_HOST, ["ours", probeFile, "--browser-cache"], home),
   "bare WebKitGTK window": () => measure(BENCH_HOST, ["bare", probeFile, PAGE], home),
   "Chromium app mode": () =>
@@ -156,7 +156,7 @@ for (const [name, list] of Object.entries(results)) {
       `${m.pss.toFixed(0).padStart(7)} MiB ${m.fps.toFixed(1).padStart(9)}`,
   );
 }
-const ours = results["olvane (compositing off, small cache)"];
+const ours = results["olvane (as shipped)"];
 const ratio = (/** @type {(r: {firstFrame: number, rss: number}) => number} */ pick) =>
   (median(ours.map(pick)) / median(bare.map(pick))).toFixed(3);
 console.log(`olvane / bare WebKitGTK: first frame ×${ratio((r) => r.firstFrame)}, RSS ×${ratio((r) => r.rss)}`);

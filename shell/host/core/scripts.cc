@@ -35,8 +35,7 @@ constexpr std::string_view kBridge = R"js(
   // The title strip moves the window. The page marks it as the browsers do, with
   // "app-region: drag" (and "no-drag" on its buttons); this engine drops that
   // declaration, so the selectors are read from the page's own style text. A
-  // data-app-region attribute marks an element as well. A press in a drag region
-  // starts a move, a double press toggles maximize.
+  // data-app-region attribute marks an element as well.
   let marked = null;
   let markedFrom = -1;
   const markedSelectors = () => {
@@ -71,16 +70,39 @@ constexpr std::string_view kBridge = R"js(
     }
     return "";
   };
+  // The move starts once the pointer travels with the button held, so a plain
+  // click or a double click never hands the pointer to the window manager.
+  let pressedAt = null;
   window.addEventListener(
     "mousedown",
     (event) => {
+      pressedAt = null;
       if (event.button !== 0 || regionOf(event.target) !== "drag") return;
       event.preventDefault();
-      const op = event.detail === 2 ? "window.toggleMaximize" : "window.startDragging";
-      if (event.detail <= 2) invoke(op, { label }).catch(() => {});
+      if (event.detail === 2) {
+        invoke("window.toggleMaximize", { label }).catch(() => {});
+      } else if (event.detail === 1) {
+        pressedAt = [event.screenX, event.screenY];
+      }
     },
     true,
   );
+  window.addEventListener(
+    "mousemove",
+    (event) => {
+      if (!pressedAt) return;
+      if (!(event.buttons & 1)) {
+        pressedAt = null;
+        return;
+      }
+      const [x, y] = pressedAt;
+      if (Math.abs(event.screenX - x) + Math.abs(event.screenY - y) < 4) return;
+      pressedAt = null;
+      invoke("window.startDragging", { label }).catch(() => {});
+    },
+    true,
+  );
+  window.addEventListener("mouseup", () => (pressedAt = null), true);
 
   // Links that would open a new tab open in the desktop's browser instead.
   const external = ["http:", "https:", "mailto:", "tel:"];

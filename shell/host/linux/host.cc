@@ -29,13 +29,12 @@ constexpr int kResizeCorner = 16;  // px from a corner that resize both ways
 
 void fail(const std::string& message) { std::fprintf(stderr, "olvane: %s\n", message.c_str()); }
 
+struct EventFree {
+  void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
 // The press that started the current pointer action, for a window move that the
 // page asks for a moment later.
-struct Press {
-  guint button = 0;
-  int rootX = 0, rootY = 0;
-  guint32 time = 0;
-};
+using EventPtr = std::unique_ptr<GdkEvent, EventFree>;
 
 class Host final : public WindowControl, public Desktop {
  public:
@@ -58,9 +57,26 @@ class Host final : public WindowControl, public Desktop {
   }
   void close(std::string_view) override { gtk_window_close(window_); }
   void startDragging(std::string_view) override {
-    if (!press_.button) return;
-    gtk_window_begin_move_drag(window_, press_.button, press_.rootX, press_.rootY, press_.time);
-    press_.button = 0;
+    if (!pressEvent_ || !webView_) return;
+    // Too late if the button is already up: the window manager would keep the
+    // pointer waiting for a release that already happened.
+    GdkModifierType buttons{};
+    gdk_window_get_device_position(gtk_widget_get_window(GTK_WIDGET(webView_)),
+                                   gdk_event_get_device(pressEvent_.get()), nullptr, nullptr,
+                                   &buttons);
+    if (!(buttons & GDK_BUTTON1_MASK)) return;
+    // The window manager takes the pointer from here on and the release never
+    // reaches the web view: end the press for it now, or the page would wait for
+    // that release and ignore every later click.
+    GdkEvent* release = gdk_event_copy(pressEvent_.get());
+    release->type = GDK_BUTTON_RELEASE;
+    gtk_widget_event(GTK_WIDGET(webView_), release);
+    gdk_event_free(release);
+    gdk_seat_ungrab(gdk_event_get_seat(pressEvent_.get()));
+    const GdkEventButton& press = pressEvent_->button;
+    gtk_window_begin_move_drag(window_, press.button, int(press.x_root), int(press.y_root),
+                               press.time);
+    pressEvent_.reset();
   }
 
   // Desktop
@@ -119,7 +135,7 @@ class Host final : public WindowControl, public Desktop {
   Ref<WebKitWebContext> context_;
   GtkWindow* window_ = nullptr;        // owned by GTK until destroyed
   WebKitWebView* webView_ = nullptr;   // owned by the window
-  Press press_;
+  EventPtr pressEvent_;
   bool relaunch_ = false;
   bool pageCommitted_ = false;
   int exitCode_ = 0;
@@ -305,7 +321,9 @@ gboolean Host::onButtonPress(GtkWidget* view, GdkEventButton* event, gpointer se
       return TRUE;
     }
   }
-  host->press_ = {event->button, int(event->x_root), int(event->y_root), event->time};
+  host->pressEvent_.reset(event->type == GDK_BUTTON_PRESS
+                             ? gdk_event_copy(reinterpret_cast<GdkEvent*>(event))
+                             : nullptr);
   return FALSE;
 }
 

@@ -15,8 +15,11 @@ namespace olvane::host::gtk {
 // Web-view choices that change memory and smoothness, kept apart so the
 // benchmark can compare them; the game's own values are the defaults.
 struct Tuning {
-  bool compositing = false;     // accelerated compositing under software rendering
-  bool documentViewer = true;   // the smallest memory cache; the page is compiled in
+  // Accelerated compositing: WebKit's own default. Measured under software
+  // rendering it costs about 125 MiB but gives the game's screen about a quarter
+  // more frames per second and a faster first frame.
+  bool compositing = true;
+  bool documentViewer = true;  // the smallest memory cache: the page is compiled in
   bool smoothScrolling = false;
   bool consoleToStdout = false;  // the benchmark reads its figures there
 };

@@ -1,7 +1,7 @@
 // The real program under Xvfb and openbox (run through with-display.sh): the
 // self-check flag, saves across runs, close and relaunch, window operations as
 // the window manager sees them, and the bridge's refusals.
-import { after, test } from "node:test";
+import { afterEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import {
@@ -20,7 +20,8 @@ import {
   windowState,
 } from "./driver.mjs";
 
-after(stopAll);
+// A test that fails half-way leaves no window behind for the next one.
+afterEach(stopAll);
 
 test("the self-check flag prints the page's 20 checks and exits 0", () => {
   const home = makeHome();
@@ -62,7 +63,10 @@ test("a save and a stored file written in one run are found by the next", async 
       tx.onerror = () => ko(tx.error);
     });
     db.close();
-    await new Promise((ok) => setTimeout(ok, 700)); // one half-second save of the game
+    // The game saves every half second of play.
+    for (let i = 0; i < 100 && localStorage.getItem("olvaneSave") === null; i++) {
+      await new Promise((ok) => setTimeout(ok, 100));
+    }
     return [location.origin, localStorage.getItem("olvaneSave") !== null];
   `);
   assert.deepEqual(written, ["olvane://app", true]);
@@ -118,6 +122,42 @@ test("minimize, maximize and close through the bridge change the window", async 
   await waitFor(() => exitCodes(home).length === 1, "the program to end");
   await game.stop();
   assert.deepEqual(exitCodes(home), ["0"]);
+});
+
+test("the title strip moves the window; a double click on it maximizes and restores", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const window = gameWindow();
+  const before = windowGeometry(window);
+  // A real pointer through the X server, on the strip away from its buttons.
+  const x = before.X + 500;
+  const y = before.Y + 20;
+  const xdotool = (/** @type {string[]} */ ...argv) => spawnSync("xdotool", argv);
+  xdotool("mousemove", String(x), String(y));
+  await sleep(200);
+  xdotool("mousedown", "1");
+  await sleep(200);
+  for (let step = 1; step <= 10; step++) {
+    xdotool("mousemove", String(x + step * 12), String(y + step * 6));
+    await sleep(30);
+  }
+  xdotool("mouseup", "1");
+  const moved = await waitFor(() => {
+    const now = windowGeometry(window);
+    return now.X !== before.X ? now : null;
+  }, "the window to move");
+  assert.ok(Math.abs(moved.X - (before.X + 120)) <= 4, `moved to ${moved.X}, ${moved.Y}`);
+  assert.ok(Math.abs(moved.Y - (before.Y + 60)) <= 4, `moved to ${moved.X}, ${moved.Y}`);
+
+  xdotool("mousemove", String(moved.X + 500), String(moved.Y + 20));
+  await sleep(200);
+  xdotool("click", "--repeat", "2", "--delay", "80", "1");
+  await waitFor(() => /MAXIMIZED_VERT/.test(windowState(window)), "maximized");
+  await sleep(1000); // past the double-click time, or this would count as clicks 3 and 4
+  xdotool("mousemove", "500", "20");
+  xdotool("click", "--repeat", "2", "--delay", "80", "1");
+  await waitFor(() => !/MAXIMIZED/.test(windowState(window)), "restored");
+  await game.stop();
 });
 
 test("the page's full screen is the window's full screen", async () => {

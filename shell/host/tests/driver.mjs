@@ -190,12 +190,16 @@ export async function startGame(home, args = []) {
       await call("DELETE", `/session/${id}`).catch(() => {});
       driver.kill();
       // Whatever the session left running ends as a session logout ends it.
-      for (const pid of programPids(home)) {
+      const alive = (/** @type {number} */ pid) => {
         try {
-          process.kill(pid, "SIGTERM");
+          return !readFileSync(`/proc/${pid}/stat`, "utf8").includes(") Z");
         } catch {
-          // already gone
+          return false;
         }
+      };
+      for (const pid of programPids(home).filter(alive)) {
+        process.kill(pid, "SIGTERM");
+        await waitFor(() => !alive(pid), "the program to end");
       }
     },
   };
