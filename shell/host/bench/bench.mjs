@@ -111,7 +111,6 @@ const variants = {
   "olvane (as shipped)": () => measure(BENCH_HOST, ["ours", probeFile], home),
   "olvane, compositing off": () => measure(BENCH_HOST, ["ours", probeFile, "--no-compositing"], home),
   "olvane, browser cache model": () => measure(BENCH_HOST, ["ours", probeFile, "--browser-cache"], home),
-  "olvane, full-frame compositing": () => measure(BENCH_HOST, ["ours", probeFile, "--full-frames"], home),
   "bare WebKitGTK window": () => measure(BENCH_HOST, ["bare", probeFile, PAGE], home),
   "Chromium app mode": () =>
     measure(

@@ -1,7 +1,7 @@
 // The benchmark's two programs in one: "ours" is the game's host with a script
 // that reports frames on its console; "bare" is a plain WebKitGTK window that
 // loads the same page from a file, with no bridge and no scheme.
-//   olvane-bench-host ours SCRIPT [--no-compositing] [--browser-cache] [--full-frames]
+//   olvane-bench-host ours SCRIPT [--no-compositing] [--browser-cache]
 //   olvane-bench-host bare SCRIPT PAGE.html
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -66,7 +66,6 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-compositing") == 0) options.tuning.compositing = false;
     if (std::strcmp(argv[i], "--browser-cache") == 0) options.tuning.documentViewer = false;
-    if (std::strcmp(argv[i], "--full-frames") == 0) options.tuning.damageCompositing = false;
   }
   return olvane::host::gtk::run(options);
 }

@@ -29,22 +29,6 @@ constexpr int kResizeCorner = 16;  // px from a corner that resize both ways
 
 void fail(const std::string& message) { std::fprintf(stderr, "olvane: %s\n", message.c_str()); }
 
-struct FeatureListUnref {
-  void operator()(WebKitFeatureList* list) const { webkit_feature_list_unref(list); }
-};
-
-// Sets one of WebKit's named features; a WebKit that lacks it keeps its own behaviour.
-void setFeature(WebKitSettings* settings, std::string_view identifier, bool enabled) {
-  std::unique_ptr<WebKitFeatureList, FeatureListUnref> all(webkit_settings_get_all_features());
-  for (gsize i = 0; i < webkit_feature_list_get_length(all.get()); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(all.get(), i);
-    if (identifier == webkit_feature_get_identifier(feature)) {
-      webkit_settings_set_feature_enabled(settings, feature, enabled);
-      return;
-    }
-  }
-}
-
 struct EventFree {
   void operator()(GdkEvent* event) const { gdk_event_free(event); }
 };
@@ -442,10 +426,6 @@ void Host::buildWebView() {
   webkit_settings_set_hardware_acceleration_policy(
       s, options_.tuning.compositing ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
                                      : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  if (options_.tuning.damageCompositing) {
-    setFeature(s, "UseDamagingInformationForCompositing", true);
-    setFeature(s, "UnifyDamagedRegions", false);
-  }
 
   auto manager = adopt(webkit_user_content_manager_new());
   addScripts(manager.get());

@@ -19,10 +19,6 @@ struct Tuning {
   // rendering it costs about 125 MiB but gives the game's screen about a quarter
   // more frames per second and a faster first frame.
   bool compositing = true;
-  // Recompose only the damaged parts of each frame, one region per change. WebKit
-  // recomposes the whole view by default; under software rendering the 16 embers
-  // then cost about a fifth of the frame rate (about 42 against 55 fps).
-  bool damageCompositing = true;
   bool documentViewer = true;  // the smallest memory cache: the page is compiled in
   bool smoothScrolling = false;
   bool consoleToStdout = false;  // the benchmark reads its figures there
