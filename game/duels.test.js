@@ -4,10 +4,10 @@ import { S, play } from "./state.js";
 import { FOES } from "./tables.js";
 import { rank, repGain } from "./formulas.js";
 import { foeScore, pressMash, startDuel } from "./duels.js";
-import { beginGame } from "./testing.js";
+import { beginGame, row } from "./testing.js";
 
 /** @param {string} id */
-const foe = (id) => /** @type {import("./tables.js").Foe} */ (FOES.find((f) => f.id === id));
+const foe = (id) => row(FOES, id);
 
 /**
  * Plays one duel against f with the given presses, through the frames, and returns

@@ -3,18 +3,14 @@ import assert from "node:assert/strict";
 import { S, play } from "./state.js";
 import { BOOSTS, BUFFS, UP } from "./tables.js";
 import * as f from "./formulas.js";
-import { freshGame } from "./testing.js";
+import { freshGame, row } from "./testing.js";
 
 /** @param {string} id */
-const building = (id) =>
-  /** @type {import("./tables.js").Building} */ (UP.find((u) => u.id === id));
+const building = (id) => row(UP, id);
 /** @param {string} id */
-const boost = (id) => /** @type {import("./tables.js").Boost} */ (BOOSTS.find((b) => b.id === id));
+const boost = (id) => row(BOOSTS, id);
 /** @param {string} id */
-const buff = (id) => ({
-  .../** @type {import("./tables.js").Buff} */ (BUFFS.find((b) => b.id === id)),
-  until: Infinity,
-});
+const buff = (id) => ({ ...row(BUFFS, id), until: Infinity });
 const casque = building("casque");
 
 beforeEach(() => {

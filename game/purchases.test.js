@@ -11,15 +11,14 @@ import {
   rebirthQuestion,
   renaitre,
 } from "./purchases.js";
-import { beginGame } from "./testing.js";
+import { beginGame, row } from "./testing.js";
 
 /** @param {string} id */
-const building = (id) =>
-  /** @type {import("./tables.js").Building} */ (UP.find((u) => u.id === id));
+const building = (id) => row(UP, id);
 /** @param {string} id */
-const boost = (id) => /** @type {import("./tables.js").Boost} */ (BOOSTS.find((b) => b.id === id));
+const boost = (id) => row(BOOSTS, id);
 /** @param {string} id */
-const look = (id) => /** @type {import("./tables.js").Skin} */ (SKINS.find((k) => k.id === id));
+const look = (id) => row(SKINS, id);
 const casque = building("casque");
 
 test("lots of buildings: one milestone notice per purchase, copies counted", async (t) => {

@@ -143,3 +143,16 @@ export function beginGame(record, start = {}) {
   startGame();
   return { fake, shown, storage };
 }
+
+/**
+ * A table's row by id; a test that names a row that does not exist fails at once.
+ * @template {{ id: string }} T
+ * @param {readonly T[]} table
+ * @param {string} id
+ * @returns {T}
+ */
+export function row(table, id) {
+  const found = table.find((r) => r.id === id);
+  if (!found) throw new Error(`no row "${id}"`);
+  return found;
+}

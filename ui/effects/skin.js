@@ -1,11 +1,12 @@
 // The card's appearance and its embers.
 import { SKINS } from "../../game/tables.js";
 import { S } from "../../game/state.js";
+import { skin } from "../../game/formulas.js";
 import { byId } from "../screen/dom.js";
 
 /** The equipped appearance, or the first one when the saved id no longer exists. */
 export function equippedSkin() {
-  return SKINS.find((k) => k.id === S.skin) ?? SKINS[0];
+  return skin(S.skin) ?? SKINS[0];
 }
 
 /** Paints the card; the halo and the embers follow the glow value by themselves. */
