@@ -24,7 +24,7 @@ export function nextText() {
 }
 
 /** @type {{ [id: string]: HTMLElement }} */
-let els = {};
+const els = {};
 let lastShown = "";
 let lastTotal = NaN;
 let comboOn = false;
@@ -35,14 +35,6 @@ function elements() {
       els[id] = byId(id);
   }
   return els;
-}
-
-/** The counter's last text, so a rebuilt page writes it again. */
-export function forgetLive() {
-  els = {};
-  lastShown = "";
-  lastTotal = NaN;
-  comboOn = false;
 }
 
 export function live() {
