@@ -92,8 +92,11 @@ test("a long accelerated game leaves no growing number of elements on the page",
     }
   }
   assert.ok(events >= 250, `${events} events`);
-  await game.run(5000);
-  assert.equal(await page.locator(".pop, .spark, .toast").count(), 0);
+  // The game goes on meanwhile: a parasite or a trophy may bring one more
+  // notification late in a run, so give the last ones their 3.7 s to leave.
+  const effects = page.locator(".pop, .spark, .toast");
+  for (let waited = 0; waited < 12 && (await effects.count()) > 0; waited++) await game.run(1000);
+  assert.equal(await effects.count(), 0);
   assert.equal(await count(), baseline);
   assert.deepEqual(game.errors, []);
   await game.context.close();
