@@ -156,3 +156,20 @@ test("nothing on the screen is selectable but the input fields", async () => {
   assert.deepEqual(selectable, ["cnxid", "cnxmdp"]);
   await game.context.close();
 });
+
+test("a gauge lights its share of the row's bottom line, from the left", async () => {
+  const game = await openGame(browser, { record: { olvane: 7.5, tuto: true } });
+  const { page } = game;
+  await game.run(600);
+  // The first building costs 15.
+  const lit = await page.$eval("#list .row", (row) => {
+    const box = row.getBoundingClientRect();
+    const bar = row.querySelector(".bar");
+    return [0.05, 0.45, 0.55, 0.95].map(
+      (share) => document.elementFromPoint(box.left + share * box.width, box.bottom - 2) === bar,
+    );
+  });
+  assert.deepEqual(lit, [true, true, false, false]);
+  assert.deepEqual(game.errors, []);
+  await page.close();
+});

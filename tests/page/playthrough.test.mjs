@@ -129,7 +129,8 @@ test("appearances are bought, equipped and painted on the card", async () => {
 
   await page.click("#list .row >> nth=1");
   assert.deepEqual(await game.toasts(), ["APPARENCE DÉBLOQUÉE|Olvane rose"]);
-  const paint = () => page.$eval("#card", (c) => getComputedStyle(c).backgroundImage);
+  const face = "#card .word";
+  const paint = () => page.$eval(face, (c) => getComputedStyle(c).backgroundImage);
   assert.match(
     await paint(),
     /^linear-gradient\(140deg, rgb\(255, 134, 228\), rgb\(255, 47, 203\)\)$/,
@@ -143,7 +144,7 @@ test("appearances are bought, equipped and painted on the card", async () => {
   await page.click("#list .row >> nth=0");
   assert.equal(await paint(), "none");
   assert.equal(
-    await page.$eval("#card", (c) => getComputedStyle(c).backgroundColor),
+    await page.$eval(face, (c) => getComputedStyle(c).backgroundColor),
     "rgb(198, 242, 78)",
   );
   assert.equal((await game.toasts()).length, 1, "equipping an owned appearance says nothing");

@@ -1,5 +1,7 @@
-// Floating numbers and spark bursts. Each lives for its animation, then leaves the
-// page on a timer (timers also run where animations are held back).
+// Floating numbers and spark bursts, in their own layer `fx`. Each lives for its
+// animation, then leaves the page on a timer (timers also run where animations are
+// held back).
+import { byId } from "../screen/dom.js";
 import "./effects.css";
 
 /** Resolves a spark colour name to its theme value. */
@@ -31,7 +33,7 @@ export function pop(x, y, text, cls = "") {
   node.style.left = `${x}px`;
   node.style.top = `${y - 18}px`;
   node.style.setProperty("--dx", px(Math.random() * 44 - 22));
-  document.body.append(node);
+  byId("fx").append(node);
   removeAfter(node, 820);
 }
 
@@ -60,6 +62,6 @@ export function sparks(x, y, n, couleur) {
     made.push(node);
     burst.append(node);
   }
-  document.body.append(burst);
+  byId("fx").append(burst);
   setTimeout(() => made.forEach((node) => node.remove()), 570);
 }

@@ -13,7 +13,7 @@ export function equippedSkin() {
 export function applySkin() {
   const k = equippedSkin();
   const card = byId("card");
-  card.style.background = k.bg;
+  /** @type {HTMLElement} */ (card.querySelector(".word")).style.background = k.bg;
   card.style.color = k.fg;
   const root = document.documentElement.style;
   root.setProperty("--glow", k.glow);

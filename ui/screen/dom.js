@@ -56,15 +56,17 @@ export function restart(node, state) {
 }
 
 /**
- * Sets a horizontal share of a track, 0 to 1, as a scale: the fill never costs a layout.
+ * Sets a horizontal share of a track, 0 to 1, by clipping the fill's right side.
+ * A clip is repainted in place and never costs a layout; WebKit without
+ * compositing repaints far more than the fill when its transform changes.
  * @param {HTMLElement} fill
  * @param {number} part
  */
 export function setShare(fill, part) {
-  const value = `scaleX(${clampShare(part).toFixed(4)})`;
+  const value = `inset(0 ${(100 - 100 * clampShare(part)).toFixed(2)}% 0 0)`;
   if (shares.get(fill) === value) return;
   shares.set(fill, value);
-  fill.style.transform = value;
+  fill.style.clipPath = value;
 }
 
 /** @type {WeakMap<HTMLElement, string>} */

@@ -256,6 +256,7 @@ export function buildScreen() {
     app,
     el("div", { id: "toasts" }),
     el("div", { id: "flash" }),
+    el("div", { id: "fx" }),
     coin(),
     el("div", { id: "buff" }),
     popupBox(),
