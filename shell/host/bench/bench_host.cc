@@ -1,7 +1,7 @@
 // The benchmark's two programs in one: "ours" is the game's host with a script
 // that reports frames on its console; "bare" is a plain WebKitGTK window that
 // loads the same page from a file, with no bridge and no scheme.
-//   olvane-bench-host ours SCRIPT [--no-compositing] [--browser-cache]
+//   olvane-bench-host ours SCRIPT [--compositing] [--browser-cache]
 //   olvane-bench-host bare SCRIPT PAGE.html
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -30,9 +30,9 @@ int bare(const std::string& script, const char* page) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1360, 860);
   gtk_window_set_title(GTK_WINDOW(window), "Olvane");
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  WebKitUserScript* user = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                  nullptr, nullptr);
+  WebKitUserScript* user =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, user);
   webkit_user_script_unref(user);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(manager);
@@ -45,7 +45,13 @@ int bare(const std::string& script, const char* page) {
   gchar* uri = g_filename_to_uri(page, nullptr, nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);
   g_free(uri);
-  g_unix_signal_add(SIGTERM, [](gpointer w) -> gboolean { gtk_widget_destroy(GTK_WIDGET(w)); return G_SOURCE_REMOVE; }, window);
+  g_unix_signal_add(
+      SIGTERM,
+      [](gpointer w) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(w));
+        return G_SOURCE_REMOVE;
+      },
+      window);
   gtk_main();
   return 0;
 }
@@ -64,7 +70,7 @@ int main(int argc, char** argv) {
   options.extraScripts.push_back(script);
   options.tuning.consoleToStdout = true;
   for (int i = 3; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--no-compositing") == 0) options.tuning.compositing = false;
+    if (std::strcmp(argv[i], "--compositing") == 0) options.tuning.compositing = true;
     if (std::strcmp(argv[i], "--browser-cache") == 0) options.tuning.documentViewer = false;
   }
   return olvane::host::gtk::run(options);
