@@ -13,7 +13,8 @@ std::optional<std::string> textField(const nlohmann::json& request, const char* 
   return it->get<std::string>();
 }
 
-Answer windowOperation(const BridgeHost& host, const std::string& op, const nlohmann::json& request) {
+Answer windowOperation(const BridgeHost& host, const std::string& op,
+                       const nlohmann::json& request) {
   auto label = textField(request, "label");
   if (!label) return Answer::refused(op + " needs a window label");
   if (*label != host.grant.windowLabel) {

@@ -11,8 +11,8 @@ namespace olvane::host {
 namespace {
 // Ending the process without a restart is deliberately absent.
 constexpr std::array<std::string_view, 8> kOperations = {
-    "window.minimize",  "window.toggleMaximize", "window.close",  "window.startDragging",
-    "opener.openUrl",   "process.relaunch",      "updater.check", "updater.downloadAndInstall",
+    "window.minimize", "window.toggleMaximize", "window.close",  "window.startDragging",
+    "opener.openUrl",  "process.relaunch",      "updater.check", "updater.downloadAndInstall",
 };
 }  // namespace
 

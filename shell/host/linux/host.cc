@@ -1,10 +1,10 @@
 #include "host.h"
 
 #include <errno.h>
-#include <signal.h>
 #include <gio/gio.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -38,8 +38,7 @@ using EventPtr = std::unique_ptr<GdkEvent, EventFree>;
 
 class Host final : public WindowControl, public Desktop {
  public:
-  explicit Host(const HostOptions& options)
-      : options_(options), invokeKey_(makeInvokeKey()) {}
+  explicit Host(const HostOptions& options) : options_(options), invokeKey_(makeInvokeKey()) {}
 
   int run();
 
@@ -133,8 +132,8 @@ class Host final : public WindowControl, public Desktop {
   std::string dataFolder_;
   std::string cacheFolder_;
   Ref<WebKitWebContext> context_;
-  GtkWindow* window_ = nullptr;        // owned by GTK until destroyed
-  WebKitWebView* webView_ = nullptr;   // owned by the window
+  GtkWindow* window_ = nullptr;       // owned by GTK until destroyed
+  WebKitWebView* webView_ = nullptr;  // owned by the window
   EventPtr pressEvent_;
   bool relaunch_ = false;
   bool pageCommitted_ = false;
@@ -147,8 +146,7 @@ bool Host::prepareDataFolder() {
   Text data(g_build_filename(g_get_user_data_dir(), config::kIdentifier.data(), nullptr));
   Text cache(g_build_filename(g_get_user_cache_dir(), config::kIdentifier.data(), nullptr));
   if (g_mkdir_with_parents(data.get(), 0700) != 0) {
-    fail(std::string("cannot create the data folder ") + data.get() + ": " +
-         std::strerror(errno));
+    fail(std::string("cannot create the data folder ") + data.get() + ": " + std::strerror(errno));
     return false;
   }
   dataFolder_ = data.get();
@@ -161,8 +159,7 @@ void Host::serveRequest(WebKitURISchemeRequest* request, gpointer self) {
   std::string_view uri = webkit_uri_scheme_request_get_uri(request);
   // Only the private origin is answered; "olvane://elsewhere/" is not ours.
   std::string_view origin = config::kPageOrigin;
-  if (!uri.starts_with(origin) ||
-      (uri.size() > origin.size() && uri[origin.size()] != '/')) {
+  if (!uri.starts_with(origin) || (uri.size() > origin.size() && uri[origin.size()] != '/')) {
     Error error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such origin"));
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
@@ -200,9 +197,9 @@ gboolean Host::onBridgeMessage(WebKitUserContentManager*, JSCValue* value,
     return TRUE;
   }
   JSCContext* js = jsc_value_get_context(value);
-  auto result = adopt(answer.value.is_null()
-                          ? jsc_value_new_null(js)
-                          : jsc_value_new_from_json(js, answer.value.dump().c_str()));
+  auto result =
+      adopt(answer.value.is_null() ? jsc_value_new_null(js)
+                                   : jsc_value_new_from_json(js, answer.value.dump().c_str()));
   webkit_script_message_reply_return_value(reply, result.get());
   return TRUE;
 }
@@ -251,8 +248,7 @@ gboolean Host::onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, g
   GtkWidget* box = gtk_message_dialog_new(
       host->window_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(dialog));
-  gtk_dialog_add_buttons(GTK_DIALOG(box), "Non", GTK_RESPONSE_NO, "Oui", GTK_RESPONSE_YES,
-                         nullptr);
+  gtk_dialog_add_buttons(GTK_DIALOG(box), "Non", GTK_RESPONSE_NO, "Oui", GTK_RESPONSE_YES, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
   gtk_window_set_title(GTK_WINDOW(box), config::kWindowTitle.data());
   int response = gtk_dialog_run(GTK_DIALOG(box));
@@ -283,14 +279,22 @@ std::optional<GdkWindowEdge> Host::edgeAt(GtkWidget* view, double x, double y) c
 
 const char* cursorName(GdkWindowEdge edge) {
   switch (edge) {
-    case GDK_WINDOW_EDGE_NORTH_WEST: return "nw-resize";
-    case GDK_WINDOW_EDGE_NORTH: return "n-resize";
-    case GDK_WINDOW_EDGE_NORTH_EAST: return "ne-resize";
-    case GDK_WINDOW_EDGE_WEST: return "w-resize";
-    case GDK_WINDOW_EDGE_EAST: return "e-resize";
-    case GDK_WINDOW_EDGE_SOUTH_WEST: return "sw-resize";
-    case GDK_WINDOW_EDGE_SOUTH: return "s-resize";
-    case GDK_WINDOW_EDGE_SOUTH_EAST: return "se-resize";
+    case GDK_WINDOW_EDGE_NORTH_WEST:
+      return "nw-resize";
+    case GDK_WINDOW_EDGE_NORTH:
+      return "n-resize";
+    case GDK_WINDOW_EDGE_NORTH_EAST:
+      return "ne-resize";
+    case GDK_WINDOW_EDGE_WEST:
+      return "w-resize";
+    case GDK_WINDOW_EDGE_EAST:
+      return "e-resize";
+    case GDK_WINDOW_EDGE_SOUTH_WEST:
+      return "sw-resize";
+    case GDK_WINDOW_EDGE_SOUTH:
+      return "s-resize";
+    case GDK_WINDOW_EDGE_SOUTH_EAST:
+      return "se-resize";
   }
   return "default";
 }
@@ -302,7 +306,8 @@ gboolean Host::onMotion(GtkWidget* view, GdkEventMotion* event, gpointer self) {
   if (!edge && !host->edgeCursor_) return FALSE;
   GdkWindow* surface = gtk_widget_get_window(view);
   if (edge) {
-    auto cursor = adopt(gdk_cursor_new_from_name(gdk_window_get_display(surface), cursorName(*edge)));
+    auto cursor =
+        adopt(gdk_cursor_new_from_name(gdk_window_get_display(surface), cursorName(*edge)));
     gdk_window_set_cursor(surface, cursor.get());
     host->edgeCursor_ = true;
     return TRUE;  // the page keeps its own cursor out of the border
@@ -322,8 +327,8 @@ gboolean Host::onButtonPress(GtkWidget* view, GdkEventButton* event, gpointer se
     }
   }
   host->pressEvent_.reset(event->type == GDK_BUTTON_PRESS
-                             ? gdk_event_copy(reinterpret_cast<GdkEvent*>(event))
-                             : nullptr);
+                              ? gdk_event_copy(reinterpret_cast<GdkEvent*>(event))
+                              : nullptr);
   return FALSE;
 }
 
@@ -353,8 +358,7 @@ void Host::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationRea
            : "the page's web process crashed");
 }
 
-void Host::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session,
-                               gpointer self) {
+void Host::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, config::kProductName.data());
   webkit_application_info_set_version(info, 0, 4, 1);
@@ -393,9 +397,9 @@ void Host::addScripts(WebKitUserContentManager* manager) {
 }
 
 void Host::buildWebView() {
-  auto data = adopt(webkit_website_data_manager_new("base-data-directory", dataFolder_.c_str(),
-                                                    "base-cache-directory",
-                                                    cacheFolder_.c_str(), nullptr));
+  auto data =
+      adopt(webkit_website_data_manager_new("base-data-directory", dataFolder_.c_str(),
+                                            "base-cache-directory", cacheFolder_.c_str(), nullptr));
   context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
   WebKitWebContext* context = context_.get();
   webkit_web_context_set_cache_model(context, options_.tuning.documentViewer
@@ -432,8 +436,7 @@ void Host::buildWebView() {
 
   webView_ = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", s, "user-content-manager",
-      manager.get(), "is-controlled-by-automation", gboolean(options_.launch.automation),
-      nullptr));
+      manager.get(), "is-controlled-by-automation", gboolean(options_.launch.automation), nullptr));
   GtkWidget* view = GTK_WIDGET(webView_);
   // Files dropped on the window stay with the host: the view is no drop target.
   gtk_drag_dest_unset(view);
@@ -451,8 +454,10 @@ void Host::buildWebView() {
                      if (host->window_) gtk_window_close(host->window_);
                    }),
                    this);
-  g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*,
-                                                  gpointer) -> GtkWidget* { return nullptr; }),
+  g_signal_connect(view, "create",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+                     return nullptr;
+                   }),
                    nullptr);
   // The page's full screen is the window's full screen.
   g_signal_connect(view, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer self) {

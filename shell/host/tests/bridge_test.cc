@@ -1,9 +1,9 @@
+#include "shell/host/core/bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "shell/host/core/bridge.h"
 
 namespace olvane::host {
 namespace {
@@ -18,7 +18,9 @@ struct FakeHost : WindowControl, Desktop {
   std::optional<std::string> openFailure;
 
   bool exists(std::string_view label) const override { return windowAlive && label == "main"; }
-  void minimize(std::string_view label) override { calls.push_back("minimize " + std::string(label)); }
+  void minimize(std::string_view label) override {
+    calls.push_back("minimize " + std::string(label));
+  }
   void toggleMaximize(std::string_view label) override {
     calls.push_back("toggleMaximize " + std::string(label));
   }
@@ -59,17 +61,32 @@ void expectCases(const std::vector<Case>& cases) {
 
 TEST(Bridge, ThePageOperationsReachTheWindowAndTheDesktop) {
   expectCases({
-      {request("window.minimize", R"(,"label":"main")"), "olvane://app", true, "",
+      {request("window.minimize", R"(,"label":"main")"),
+       "olvane://app",
+       true,
+       "",
        {"minimize main"}},
-      {request("window.toggleMaximize", R"(,"label":"main")"), "olvane://app", true, "",
+      {request("window.toggleMaximize", R"(,"label":"main")"),
+       "olvane://app",
+       true,
+       "",
        {"toggleMaximize main"}},
       {request("window.close", R"(,"label":"main")"), "olvane://app", true, "", {"close main"}},
-      {request("window.startDragging", R"(,"label":"main")"), "olvane://app", true, "",
+      {request("window.startDragging", R"(,"label":"main")"),
+       "olvane://app",
+       true,
+       "",
        {"startDragging main"}},
       {request("opener.openUrl", R"(,"url":"https://olvane.example/profil/ana")"),
-       "olvane://app", true, "", {"open https://olvane.example/profil/ana"}},
-      {request("opener.openUrl", R"(,"url":"mailto:ana@example.org")"), "olvane://app", true,
-       "", {"open mailto:ana@example.org"}},
+       "olvane://app",
+       true,
+       "",
+       {"open https://olvane.example/profil/ana"}},
+      {request("opener.openUrl", R"(,"url":"mailto:ana@example.org")"),
+       "olvane://app",
+       true,
+       "",
+       {"open mailto:ana@example.org"}},
       {request("process.relaunch"), "olvane://app", true, "", {"relaunch"}},
   });
 }
@@ -77,30 +94,57 @@ TEST(Bridge, ThePageOperationsReachTheWindowAndTheDesktop) {
 TEST(Bridge, RefusalsNameTheOperationAndChangeNothing) {
   expectCases({
       // Another origin, whatever it knows.
-      {request("window.close", R"(,"label":"main")"), "https://evil.example", false,
-       "window.close not allowed from https://evil.example", {}},
-      {request("window.close", R"(,"label":"main")"), "", false, "window.close not allowed from ",
+      {request("window.close", R"(,"label":"main")"),
+       "https://evil.example",
+       false,
+       "window.close not allowed from https://evil.example",
+       {}},
+      {request("window.close", R"(,"label":"main")"),
+       "",
+       false,
+       "window.close not allowed from ",
        {}},
       // A frame without the key.
-      {request("window.minimize", R"(,"label":"main")", "HelloWorldHelloWorlx"), "olvane://app",
-       false, "window.minimize not allowed: wrong invoke key", {}},
-      {R"({"op":"process.relaunch"})", "olvane://app", false,
-       "process.relaunch not allowed: wrong invoke key", {}},
-      {R"({"op":"process.relaunch","key":42})", "olvane://app", false,
-       "process.relaunch not allowed: wrong invoke key", {}},
+      {request("window.minimize", R"(,"label":"main")", "HelloWorldHelloWorlx"),
+       "olvane://app",
+       false,
+       "window.minimize not allowed: wrong invoke key",
+       {}},
+      {R"({"op":"process.relaunch"})",
+       "olvane://app",
+       false,
+       "process.relaunch not allowed: wrong invoke key",
+       {}},
+      {R"({"op":"process.relaunch","key":42})",
+       "olvane://app",
+       false,
+       "process.relaunch not allowed: wrong invoke key",
+       {}},
       // Off the grant.
       {request("process.exit"), "olvane://app", false, "process.exit not allowed", {}},
-      {request("window.setAlwaysOnTop", R"(,"label":"main")"), "olvane://app", false,
-       "window.setAlwaysOnTop not allowed", {}},
+      {request("window.setAlwaysOnTop", R"(,"label":"main")"),
+       "olvane://app",
+       false,
+       "window.setAlwaysOnTop not allowed",
+       {}},
       // Another window.
-      {request("window.close", R"(,"label":"settings")"), "olvane://app", false,
-       "window.close not allowed on window settings", {}},
+      {request("window.close", R"(,"label":"settings")"),
+       "olvane://app",
+       false,
+       "window.close not allowed on window settings",
+       {}},
       {request("window.close"), "olvane://app", false, "window.close needs a window label", {}},
       // Outside the address scope: the exact text the page expects.
-      {request("opener.openUrl", R"(,"url":"file:///home/ana/.bashrc")"), "olvane://app", false,
-       "Not allowed to open url file:///home/ana/.bashrc", {}},
-      {request("opener.openUrl", R"js(,"url":"javascript:alert(1)")js"), "olvane://app", false,
-       "Not allowed to open url javascript:alert(1)", {}},
+      {request("opener.openUrl", R"(,"url":"file:///home/ana/.bashrc")"),
+       "olvane://app",
+       false,
+       "Not allowed to open url file:///home/ana/.bashrc",
+       {}},
+      {request("opener.openUrl", R"js(,"url":"javascript:alert(1)")js"),
+       "olvane://app",
+       false,
+       "Not allowed to open url javascript:alert(1)",
+       {}},
       {request("opener.openUrl"), "olvane://app", false, "opener.openUrl needs an address", {}},
       // Granted, but the updater is not part of this program yet.
       {request("updater.check"), "olvane://app", false, "updater.check not available", {}},

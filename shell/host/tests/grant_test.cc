@@ -1,6 +1,7 @@
+#include "shell/host/core/grant.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/host/core/grant.h"
 #include "shell/host/core/scope.h"
 
 namespace olvane::host {
@@ -40,11 +41,11 @@ TEST(OpenScope, WildcardsMatchTheWholeText) {
     bool matches;
   };
   const Case cases[] = {
-      {"*", "", true},       {"a*c", "abc", true},         {"a*c", "ac", true},
-      {"a*c", "abcd", false}, {"a*c", "ab", false},         {"a**b", "ab", true},
-      {"a*ab", "aaab", true}, {"a*b*c", "axbyc", true},     {"a*b*c", "axbyd", false},
-      {"abc", "abc", true},   {"abc", "ab", false},         {"", "", true},
-      {"", "a", false},       {"tel:*", "tel:", true},      {"tel:*", "te", false},
+      {"*", "", true},        {"a*c", "abc", true},     {"a*c", "ac", true},
+      {"a*c", "abcd", false}, {"a*c", "ab", false},     {"a**b", "ab", true},
+      {"a*ab", "aaab", true}, {"a*b*c", "axbyc", true}, {"a*b*c", "axbyd", false},
+      {"abc", "abc", true},   {"abc", "ab", false},     {"", "", true},
+      {"", "a", false},       {"tel:*", "tel:", true},  {"tel:*", "te", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(matchesWildcard(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
@@ -55,13 +56,13 @@ TEST(Grant, ListsThePageOperationsAndNeverAPlainExit) {
   const Grant& grant = gameGrant();
   EXPECT_EQ(grant.windowLabel, "main");
   EXPECT_EQ(grant.origin, "olvane://app");
-  for (const char* op : {"window.minimize", "window.toggleMaximize", "window.close",
-                         "opener.openUrl", "process.relaunch", "updater.check",
-                         "updater.downloadAndInstall"}) {
+  for (const char* op :
+       {"window.minimize", "window.toggleMaximize", "window.close", "opener.openUrl",
+        "process.relaunch", "updater.check", "updater.downloadAndInstall"}) {
     EXPECT_TRUE(grantAllows(grant, op)) << op;
   }
-  for (const char* op : {"process.exit", "window.setAlwaysOnTop", "webview.openDevtools", "",
-                         "window.minimize "}) {
+  for (const char* op :
+       {"process.exit", "window.setAlwaysOnTop", "webview.openDevtools", "", "window.minimize "}) {
     EXPECT_FALSE(grantAllows(grant, op)) << op;
   }
 }

@@ -1,8 +1,8 @@
+#include "shell/host/core/invoke_key.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "shell/host/core/invoke_key.h"
 
 namespace olvane::host {
 namespace {

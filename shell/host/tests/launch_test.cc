@@ -1,8 +1,8 @@
+#include "shell/host/core/launch.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "shell/host/core/launch.h"
 
 namespace olvane::host {
 namespace {

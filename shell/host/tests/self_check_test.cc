@@ -1,8 +1,8 @@
+#include "shell/host/core/self_check.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "shell/host/core/self_check.h"
 
 namespace olvane::host {
 namespace {
