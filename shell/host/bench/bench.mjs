@@ -22,10 +22,10 @@ const probe = `(() => {
   const press = () => {
     const card = document.getElementById("card");
     const box = card.getBoundingClientRect();
-    const at = { clientX: box.left + box.width * (0.2 + 0.6 * Math.random()),
-                 clientY: box.top + box.height * (0.2 + 0.6 * Math.random()), bubbles: true, cancelable: true };
-    card.dispatchEvent(new PointerEvent("pointerdown", at));
-    setTimeout(() => card.dispatchEvent(new PointerEvent("pointerup", at)), 40);
+    const point = { clientX: box.left + box.width * (0.2 + 0.6 * Math.random()),
+                    clientY: box.top + box.height * (0.2 + 0.6 * Math.random()), bubbles: true, cancelable: true };
+    card.dispatchEvent(new PointerEvent("pointerdown", point));
+    setTimeout(() => card.dispatchEvent(new PointerEvent("pointerup", point)), 40);
   };
   const report = (name, now) => {
     console.log("BENCH " + name + " " + (((count - at) * 1000) / (now - from)).toFixed(1));
