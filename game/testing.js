@@ -3,6 +3,7 @@ import { useStorage } from "./store.js";
 import { loadState } from "./save.js";
 import { screen } from "./present.js";
 import { usePlatform } from "./platform.js";
+import { hostOver, useHost } from "./host.js";
 import { startGame } from "./startup.js";
 
 /** A Web Storage stand-in over a Map; `failing` makes every access throw. */
@@ -155,4 +156,48 @@ export function row(table, id) {
   const found = table.find((r) => r.id === id);
   if (!found) throw new Error(`no row "${id}"`);
   return found;
+}
+
+/**
+ * A stand-in for the bridge the desktop program injects, shaped like it: every
+ * operation records its call and resolves, except those named in `refuse`, which
+ * reject with the host's refusal text. Plug it in with `useHostBridge`.
+ * @param {{ label?: string, refuse?: string[] }} [options]
+ */
+export function fakeBridge({ label = "main", refuse = [] } = {}) {
+  /** @type {[string, ...unknown[]][]} */
+  const calls = [];
+  /** @param {string} name */
+  const operation =
+    (name) =>
+    (/** @type {unknown[]} */ ...args) => {
+      calls.push([name, ...args]);
+      return refuse.includes(name) ? Promise.reject(`${name} not allowed`) : Promise.resolve(null);
+    };
+  const bridge = {
+    window: {
+      label,
+      minimize: operation("window.minimize"),
+      toggleMaximize: operation("window.toggleMaximize"),
+      close: operation("window.close"),
+    },
+    opener: { openUrl: operation("opener.openUrl") },
+    process: { relaunch: operation("process.relaunch") },
+  };
+  return { bridge, calls };
+}
+
+/**
+ * Puts the game inside a stand-in desktop program (or, with no bridge, in a plain
+ * browser) and returns the bridge's record of calls.
+ * @param {Parameters<typeof fakeBridge>[0] | null} [options] null for no host
+ */
+export function useHostBridge(options = {}) {
+  if (options === null) {
+    useHost(hostOver(undefined));
+    return [];
+  }
+  const { bridge, calls } = fakeBridge(options);
+  useHost(hostOver(bridge));
+  return calls;
 }

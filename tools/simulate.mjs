@@ -22,6 +22,7 @@ import {
 } from "../game/formulas.js";
 import { usePlatform } from "../game/platform.js";
 import { useStorage } from "../game/store.js";
+import { hostOver, useHost } from "../game/host.js";
 import { startGame } from "../game/startup.js";
 import { pressCard } from "../game/clicks.js";
 import { catchGold, popPara } from "../game/events.js";
@@ -215,6 +216,8 @@ export function simulate({ hours, seed = 1, player: choices = {}, record, setup,
   const storage = memoryStorage();
   if (record) storage.setItem("olvaneSave", JSON.stringify(record));
   useStorage(storage);
+  // Played as in a plain browser: no desktop program around the page.
+  useHost(hostOver(undefined));
   const host = simulatedHost(seed);
   startGame();
   setup?.();
