@@ -1,0 +1,36 @@
+// A value or the exact text of why there is none. Every failure of the updater
+// reaches the page as one text, so the text is the whole error.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace olvane::update {
+
+struct Failure {
+  std::string text;
+};
+
+template <typename T>
+class Result {
+ public:
+  Result(T value) : state_(std::move(value)) {}
+  Result(Failure failure) : state_(std::move(failure)) {}
+
+  bool ok() const { return std::holds_alternative<T>(state_); }
+  explicit operator bool() const { return ok(); }
+  const T& value() const { return std::get<T>(state_); }
+  T& value() { return std::get<T>(state_); }
+  const T& operator*() const { return value(); }
+  const T* operator->() const { return &value(); }
+  const std::string& error() const { return std::get<Failure>(state_).text; }
+
+ private:
+  std::variant<T, Failure> state_;
+};
+
+// For operations that yield nothing but may fail.
+struct Done {};
+
+}  // namespace olvane::update
