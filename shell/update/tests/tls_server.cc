@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,6 +33,9 @@ TestAuthority makeTestAuthority(const std::filesystem::path& folder) {
 }
 
 TlsServer::TlsServer(const TestAuthority& files) {
+  // A client that stops reading early (a refused download) must not end the test
+  // run through a write on its closed connection.
+  signal(SIGPIPE, SIG_IGN);
   SSL_CTX* context = SSL_CTX_new(TLS_server_method());
   context_ = context;
   if (SSL_CTX_use_certificate_chain_file(context, files.certificate.c_str()) != 1 ||
