@@ -3,26 +3,18 @@
 #include "shell/update/minisign.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include "scratch.h"
 
 namespace olvane::update {
 namespace {
 
+using testing::base64;
 using testing::bytesOf;
 using testing::readFile;
 using testing::run;
 using testing::Scratch;
 using testing::writeFile;
-
-std::string base64(const std::string& bytes) {
-  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  out.pop_back();  // the terminating zero
-  return out;
-}
 
 class Signatures : public ::testing::Test {
  protected:

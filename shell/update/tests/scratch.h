@@ -2,6 +2,8 @@
 // command helpers the tests share.
 #pragma once
 
+#include <sodium.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +45,15 @@ inline std::string readFile(const std::filesystem::path& path) {
 
 inline std::vector<std::uint8_t> bytesOf(const std::string& text) {
   return {text.begin(), text.end()};
+}
+
+// Manifests carry key and signature files as base64 text.
+inline std::string base64(const std::string& bytes) {
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.pop_back();  // the terminating zero
+  return out;
 }
 
 // Runs a shell command, failing the test run when it fails.

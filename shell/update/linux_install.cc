@@ -1,0 +1,133 @@
+#include "linux_install.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <memory>
+#include <string>
+
+namespace olvane::update {
+namespace {
+
+struct ArchiveCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+  void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+};
+
+// A file in the program's folder under a fresh name, removed unless kept.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::filesystem::path& folder) {
+    std::string pattern = (folder / ".olvane-update-XXXXXX").string();
+    descriptor_ = mkstemp(pattern.data());
+    if (descriptor_ >= 0) path_ = pattern;
+  }
+  ~TemporaryFile() {
+    if (descriptor_ >= 0) close(descriptor_);
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  // Writes every byte, makes the file a program and flushes it to the disk.
+  bool write(std::span<const std::uint8_t> bytes) {
+    if (descriptor_ < 0) return false;
+    for (std::size_t done = 0; done < bytes.size();) {
+      ssize_t written = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+      if (written <= 0) return false;
+      done += static_cast<std::size_t>(written);
+    }
+    bool ok = fchmod(descriptor_, 0755) == 0 && fsync(descriptor_) == 0;
+    ok = close(descriptor_) == 0 && ok;
+    descriptor_ = -1;
+    return ok;
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+  // The file now lives under another name.
+  void release() { path_.clear(); }
+
+ private:
+  int descriptor_ = -1;
+  std::filesystem::path path_;
+};
+
+// Makes `from`'s content appear at `to` in one step, keeping `from`.
+bool linkOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::string pattern = (to.parent_path() / ".olvane-link-XXXXXX").string();
+  int descriptor = mkstemp(pattern.data());
+  if (descriptor < 0) return false;
+  close(descriptor);
+  std::error_code error;
+  std::filesystem::copy_file(from, pattern, std::filesystem::copy_options::overwrite_existing,
+                             error);
+  if (error || rename(pattern.c_str(), to.c_str()) != 0) {
+    unlink(pattern.c_str());
+    return false;
+  }
+  return true;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+  int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> programFromPackage(std::span<const std::uint8_t> package) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
+  if (!source) return Failure{kProgramNotInPackage};
+  std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+  zip_error_fini(&error);
+  if (!archive) {
+    zip_source_free(source);
+    return Failure{"the package is not a readable ZIP archive"};
+  }
+  std::string name(kPackagedProgram);
+  zip_int64_t index = zip_name_locate(archive.get(), name.c_str(), ZIP_FL_ENC_RAW);
+  zip_stat_t stat;
+  if (index < 0 || zip_stat_index(archive.get(), index, 0, &stat) != 0 ||
+      !(stat.valid & ZIP_STAT_SIZE))
+    return Failure{kProgramNotInPackage};
+  std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), index, 0));
+  std::vector<std::uint8_t> program(stat.size);
+  if (!entry ||
+      zip_fread(entry.get(), program.data(), program.size()) != static_cast<zip_int64_t>(stat.size))
+    return Failure{"the package's program cannot be read"};
+  return program;
+}
+
+Result<Done> replaceProgram(const std::filesystem::path& program,
+                            std::span<const std::uint8_t> newProgram, const SelfCheck& selfCheck) {
+  const auto folder = program.parent_path();
+  // A program the player cannot replace came from the system's packages.
+  if (access(folder.c_str(), W_OK) != 0 || access(program.c_str(), W_OK) != 0)
+    return Failure{kSystemInstallation};
+
+  TemporaryFile next(folder);
+  if (!next.write(newProgram)) return Failure{kNotWritten};
+  auto previous = program;
+  previous += kPreviousSuffix;
+  if (!linkOver(program, previous)) return Failure{kNotWritten};
+  if (rename(next.path().c_str(), program.c_str()) != 0) return Failure{kNotWritten};
+  next.release();
+  syncFolder(folder);
+
+  if (!selfCheck(program)) {
+    bool restored = linkOver(previous, program);
+    syncFolder(folder);
+    return Failure{restored ? kRolledBack : kNotRestored};
+  }
+  return Done{};
+}
+
+}  // namespace olvane::update

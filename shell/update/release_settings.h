@@ -1,0 +1,14 @@
+// What a release build is configured with: the key its updates must be signed
+// with and the address of the release manifest. Both come from the build's
+// settings (see README); a build without them does not update itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace olvane::update {
+
+std::string releasePublicKey();
+std::vector<std::string> updateEndpoints();
+
+}  // namespace olvane::update

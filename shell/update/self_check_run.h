@@ -1,0 +1,16 @@
+// Starts a freshly installed program in its self-check mode and waits for its
+// verdict, so a release that cannot start is caught while the old one still runs.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+
+namespace olvane::update {
+
+inline constexpr const char* kSelfCheckFlag = "--self-check";
+
+// True when `program --self-check` exits with code 0 within `limit`; a program
+// still running then is stopped and counts as failed.
+bool passesSelfCheck(const std::filesystem::path& program, std::chrono::milliseconds limit);
+
+}  // namespace olvane::update

@@ -1,0 +1,153 @@
+#include "shell/update/linux_install.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "scratch.h"
+#include "shell/update/self_check_run.h"
+#include "zip_writer.h"
+
+namespace olvane::update {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::bytesOf;
+using testing::readFile;
+using testing::Scratch;
+using testing::writeFile;
+using testing::writeZip;
+
+const std::string kOldProgram = "#!/bin/sh\necho 0.4.1\n";
+const std::string kNewProgram = "#!/bin/sh\necho 0.5.0\n";
+
+std::vector<std::uint8_t> zipOf(const Scratch& scratch,
+                                const std::vector<std::pair<std::string, std::string>>& files) {
+  writeZip(scratch / "package.zip", files);
+  return bytesOf(readFile(scratch / "package.zip"));
+}
+
+TEST(PackageContents, GivesTheProgramAtTheArchivesTopLevel) {
+  Scratch scratch;
+  auto program = programFromPackage(
+      zipOf(scratch, {{"LISEZMOI.txt", "notes"}, {"olvane", kNewProgram}, {"x/olvane", "other"}}));
+  ASSERT_TRUE(program) << program.error();
+  EXPECT_EQ(std::string(program->begin(), program->end()), kNewProgram);
+}
+
+TEST(PackageContents, RefusesAnArchiveWithoutTheProgram) {
+  Scratch scratch;
+  for (const auto& files : std::vector<std::vector<std::pair<std::string, std::string>>>{
+           {{"bin/olvane", kNewProgram}},
+           {{"../olvane", kNewProgram}},
+           {{"olvane.exe", kNewProgram}},
+           {{"Olvane", kNewProgram}},
+       }) {
+    auto program = programFromPackage(zipOf(scratch, files));
+    ASSERT_FALSE(program) << files[0].first;
+    EXPECT_EQ(program.error(), kProgramNotInPackage);
+  }
+  EXPECT_FALSE(programFromPackage(bytesOf("PK\x03\x04 truncated")));
+}
+
+class Replacing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(program_, kOldProgram);
+    chmod(program_.c_str(), 0755);
+  }
+
+  std::filesystem::path previous() const { return program_.string() + ".previous"; }
+  std::vector<std::string> folderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  Scratch scratch_;
+  std::filesystem::path program_ = scratch_ / "olvane";
+};
+
+TEST_F(Replacing, PutsTheNewProgramInPlaceAndKeepsThePreviousOne) {
+  std::vector<std::filesystem::path> checked;
+  auto result = replaceProgram(program_, bytesOf(kNewProgram), [&](const auto& path) {
+    checked.push_back(path);
+    return readFile(path) == kNewProgram;
+  });
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(checked, std::vector{program_});
+  EXPECT_EQ(readFile(program_), kNewProgram);
+  EXPECT_EQ(readFile(previous()), kOldProgram);
+  EXPECT_EQ(access(program_.c_str(), X_OK), 0);
+  EXPECT_EQ(access(previous().c_str(), X_OK), 0);
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"olvane", "olvane.previous"}));
+}
+
+TEST_F(Replacing, PutsThePreviousProgramBackWhenTheNewOneFailsItsSelfCheck) {
+  writeFile(previous(), "an older release");
+  auto result = replaceProgram(program_, bytesOf(kNewProgram), [](const auto&) { return false; });
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), kRolledBack);
+  EXPECT_EQ(readFile(program_), kOldProgram);
+  EXPECT_EQ(access(program_.c_str(), X_OK), 0);
+  EXPECT_EQ(readFile(previous()), kOldProgram);
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"olvane", "olvane.previous"}));
+}
+
+// A program the player may not replace: the folder belongs to the system. Root
+// may write anywhere, so as root the attempt is made by an unprivileged child.
+TEST_F(Replacing, SaysInFrenchThatASystemInstallationIsNotItsToReplace) {
+  auto attempt = [&] {
+    return replaceProgram(program_, bytesOf(kNewProgram), [](const auto&) { return true; });
+  };
+  chmod(scratch_.path().c_str(), 0555);
+  if (geteuid() == 0) {
+    pid_t child = fork();
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      auto result = attempt();
+      _exit(!result && result.error() == std::string(kSystemInstallation) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  } else {
+    auto result = attempt();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), kSystemInstallation);
+  }
+  chmod(scratch_.path().c_str(), 0755);
+  EXPECT_EQ(readFile(program_), kOldProgram);
+  EXPECT_EQ(folderNames(), std::vector<std::string>{"olvane"});
+}
+
+struct SelfCheckCase {
+  const char* script;
+  bool passes;
+};
+
+TEST(SelfCheckRun, PassesOnlyAProgramThatExitsCleanlyOnItsFlagInTime) {
+  Scratch scratch;
+  const SelfCheckCase cases[] = {
+      {"#!/bin/sh\n[ \"$1\" = --self-check ] && exit 0\nexit 3\n", true},
+      {"#!/bin/sh\nexit 1\n", false},
+      {"#!/bin/sh\nkill -9 $$\n", false},
+      {"#!/bin/sh\nexec sleep 30\n", false},
+      {"not a program", false},
+  };
+  for (const auto& [script, passes] : cases) {
+    auto program = scratch / "olvane";
+    writeFile(program, script);
+    chmod(program.c_str(), 0755);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(passesSelfCheck(program, 1s), passes) << script;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << script;
+  }
+  EXPECT_FALSE(passesSelfCheck(scratch / "absent", 1s));
+}
+
+}  // namespace
+}  // namespace olvane::update

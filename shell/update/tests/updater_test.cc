@@ -1,0 +1,149 @@
+// The whole path of an update on Linux: a release signed with minisign and
+// served over HTTPS is found, downloaded, verified and put in place.
+#include "shell/update/updater.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "scratch.h"
+#include "shell/update/minisign.h"
+#include "tls_server.h"
+#include "zip_writer.h"
+
+namespace olvane::update {
+namespace {
+
+using testing::base64;
+using testing::readFile;
+using testing::run;
+using testing::Scratch;
+using testing::writeFile;
+
+const std::string kOldProgram = "#!/bin/sh\necho 0.4.1\n";
+const std::string kNewProgram = "#!/bin/sh\necho 0.5.0\n";
+
+class Updating : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    release_ = new Scratch();
+    authority_ = new testing::TestAuthority(testing::makeTestAuthority(release_->path()));
+    run("minisign -G -W -p " + at("release.pub") + " -s " + at("release.key"));
+  }
+  static void TearDownTestSuite() {
+    delete authority_;
+    delete release_;
+  }
+  static std::string at(const std::string& name) { return (*release_ / name).string(); }
+
+  void SetUp() override {
+    writeFile(program_, kOldProgram);
+    chmod(program_.c_str(), 0755);
+  }
+
+  // Publishes `package` as release 0.5.0 with a signature made for `signedBytes`.
+  void publish(const std::string& package, const std::string& signedBytes) {
+    writeFile(at("signed.bin"), signedBytes);
+    run("minisign -S -s " + at("release.key") + " -m " + at("signed.bin") + " -x " +
+        at("signed.sig") + " -t 'version:0.5.0'");
+    nlohmann::json manifest = {{"version", "0.5.0"},
+                               {"notes", "Des duels plus vifs."},
+                               {"platforms",
+                                {{"linux-x86_64-zip",
+                                  {{"url", server_.url("/olvane-0.5.0.zip")},
+                                   {"signature", base64(readFile(at("signed.sig")))}}}}}};
+    server_.answer("/telechargements/maj.json", {200, "OK", manifest.dump()});
+    server_.answer("/olvane-0.5.0.zip", {200, "OK", package});
+  }
+
+  std::string zipHolding(const std::string& program) {
+    testing::writeZip(*release_ / "package.zip", {{"olvane", program}});
+    return readFile(*release_ / "package.zip");
+  }
+
+  UpdaterSettings settings() {
+    return {{server_.url("/telechargements/maj.json")},
+            base64(readFile(at("release.pub"))),
+            "0.4.1",
+            {userAgent("0.4.1"), authority_->authority.string(), kMaxPackageBytes}};
+  }
+
+  // Checks, then installs what the check found.
+  Result<Done> update() {
+    auto found = checkForUpdate(settings());
+    if (!found) return Failure{"check: " + found.error()};
+    if (!*found) return Failure{"check: nothing found"};
+    return downloadAndInstall(
+        **found, settings(), [&](const ProgressEvent& event) { events_.push_back(event.record()); },
+        program_, [&](const std::filesystem::path&) { return selfCheckPasses_; });
+  }
+
+  static Scratch* release_;
+  static testing::TestAuthority* authority_;
+  testing::TlsServer server_{*authority_};
+  Scratch installed_;
+  std::filesystem::path program_ = installed_ / "olvane";
+  std::vector<nlohmann::json> events_;
+  bool selfCheckPasses_ = true;
+};
+
+Scratch* Updating::release_ = nullptr;
+testing::TestAuthority* Updating::authority_ = nullptr;
+
+TEST_F(Updating, InstallsASignedReleaseInPlaceOfTheRunningProgram) {
+  auto package = zipHolding(kNewProgram);
+  publish(package, package);
+  auto result = update();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(readFile(program_), kNewProgram);
+  EXPECT_EQ(readFile(program_.string() + ".previous"), kOldProgram);
+  ASSERT_GE(events_.size(), 3u);
+  EXPECT_EQ(events_.front()["event"], "Started");
+  EXPECT_EQ(events_.back()["event"], "Finished");
+}
+
+TEST_F(Updating, LeavesTheGameUntouchedWhenThePackageWasTamperedWith) {
+  auto genuine = zipHolding(kNewProgram);
+  publish(zipHolding("#!/bin/sh\necho pirate\n"), genuine);
+  auto result = update();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), kVerificationFailed);
+  EXPECT_EQ(readFile(program_), kOldProgram);
+  EXPECT_FALSE(std::filesystem::exists(program_.string() + ".previous"));
+}
+
+TEST_F(Updating, RollsBackAReleaseThatCannotStart) {
+  auto package = zipHolding(kNewProgram);
+  publish(package, package);
+  selfCheckPasses_ = false;
+  auto result = update();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), kRolledBack);
+  EXPECT_EQ(readFile(program_), kOldProgram);
+}
+
+TEST_F(Updating, RefusesASignedPackageThatIsNotAZipArchive) {
+  std::string installer = "MZ a Windows installer";
+  publish(installer, installer);
+  auto result = update();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "invalid updater binary format");
+  EXPECT_EQ(readFile(program_), kOldProgram);
+}
+
+TEST_F(Updating, DoesNothingWithoutAReleaseKeyOrAnAddress) {
+  auto withoutKey = settings();
+  withoutKey.publicKey.clear();
+  auto noKey = checkForUpdate(withoutKey);
+  ASSERT_FALSE(noKey);
+  EXPECT_EQ(noKey.error(), kNoReleaseKey);
+  auto withoutAddress = settings();
+  withoutAddress.endpoints.clear();
+  auto noAddress = checkForUpdate(withoutAddress);
+  ASSERT_FALSE(noAddress);
+  EXPECT_EQ(noAddress.error(), kNoEndpoint);
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+}  // namespace
+}  // namespace olvane::update

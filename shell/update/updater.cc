@@ -1,0 +1,37 @@
+#include "updater.h"
+
+#include "minisign.h"
+#include "package_format.h"
+#include "platform.h"
+
+namespace olvane::update {
+
+std::string userAgent(const std::string& version) { return "olvane-updater/" + version; }
+
+Result<std::optional<FoundUpdate>> checkForUpdate(const UpdaterSettings& settings) {
+  if (settings.publicKey.empty()) return Failure{kNoReleaseKey};
+  if (settings.endpoints.empty()) return Failure{kNoEndpoint};
+  auto current = parseVersion(withoutVPrefix(settings.currentVersion));
+  if (!current) return Failure{"the running version is not a semantic version"};
+  auto body = fetchManifest(settings.endpoints, settings.https);
+  if (!body) return Failure{body.error()};
+  if (!*body) return std::optional<FoundUpdate>();
+  return findUpdate(**body, *current, platformKeys());
+}
+
+Result<Done> downloadAndInstall(const FoundUpdate& update, const UpdaterSettings& settings,
+                                const ProgressSink& progress, const std::filesystem::path& program,
+                                const SelfCheck& selfCheck) {
+  auto package = downloadPackage(update.package.url, settings.https, progress);
+  if (!package) return Failure{package.error()};
+  auto verified =
+      verifyPackage(*package, settings.publicKey, update.package.signature, update.version);
+  if (!verified) return Failure{verified.error()};
+  // A Windows installer is no use here; only a ZIP holding the program is.
+  if (packageFormat(*package) != PackageFormat::kZip) return Failure{kInvalidPackageFormat};
+  auto newProgram = programFromPackage(*package);
+  if (!newProgram) return Failure{newProgram.error()};
+  return replaceProgram(program, *newProgram, selfCheck);
+}
+
+}  // namespace olvane::update
