@@ -102,6 +102,29 @@ TEST_F(Updating, InstallsASignedReleaseInPlaceOfTheRunningProgram) {
   EXPECT_EQ(events_.back()["event"], "Finished");
 }
 
+// The maker's release command, served as the account site serves its releases
+// folder, reaches the running game.
+TEST_F(Updating, InstallsAReleasePublishedWithTheReleaseCommand) {
+  const std::string newProgram = "#!/bin/sh\necho Olvane 0.5.0\n";
+  writeFile(at("built-olvane"), newProgram);
+  chmod(at("built-olvane").c_str(), 0755);
+  auto releases = *release_ / "releases";
+  run("OLVANE_SITE_URL=" + server_.url("") + " OLVANE_RELEASE_KEY=" + at("release.key") + " " +
+      OLVANE_RELEASE_TOOL + " 0.5.0 " + releases.string() + " --program " + at("built-olvane") +
+      " --notes 'Des duels plus vifs.'");
+  for (const auto& file : std::filesystem::directory_iterator(releases))
+    server_.answer("/telechargements/" + file.path().filename().string(),
+                   {200, "OK", readFile(file.path())});
+
+  auto found = checkForUpdate(settings());
+  ASSERT_TRUE(found && *found) << (found ? "nothing found" : found.error());
+  EXPECT_EQ(describe(**found)["body"], "Des duels plus vifs.");
+  auto result = downloadAndInstall(**found, settings(), nullptr, program_,
+                                   [](const std::filesystem::path&) { return true; });
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(readFile(program_), newProgram);
+}
+
 TEST_F(Updating, LeavesTheGameUntouchedWhenThePackageWasTamperedWith) {
   auto genuine = zipHolding(kNewProgram);
   publish(zipHolding("#!/bin/sh\necho pirate\n"), genuine);
