@@ -10,7 +10,7 @@ import { live } from "./screen/left.js";
 import * as events from "./screen/events.js";
 import { build, paint } from "./views/list.js";
 import { rowIds } from "./views/blocks.js";
-import { placeCurrentLine, selectTab } from "./views/tabs.js";
+import { buildTabs, placeCurrentLine, selectTab } from "./views/tabs.js";
 import { pop, sparks } from "./effects/pop.js";
 import { toast } from "./effects/toast.js";
 import { popup, wirePopup } from "./effects/popup.js";
@@ -60,6 +60,7 @@ function wireTabs() {
 /** Builds the screen and attaches it; the rules' start-up then fills it. */
 export function startScreen() {
   buildScreen();
+  buildTabs();
   wireCard();
   wireTabs();
   wirePopup();

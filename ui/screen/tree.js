@@ -1,8 +1,8 @@
 // Builds the whole screen once, in document order: the background layers, the title
 // strip, the two columns, then every overlay. Later parts only fill texts and switch
 // states on these elements; the lists, effects and parasites come and go inside them.
+import { DUREE } from "../../game/tables.js";
 import { el } from "./dom.js";
-import { TABS } from "../views/tabs.js";
 
 /** @param {string} id @param {string} text */
 const stripButton = (id, text) => el("button", { id, cls: "cb", text, type: "button" });
@@ -82,21 +82,7 @@ function left() {
 function right() {
   const tabs = el("nav", { id: "tabs" });
   tabs.setAttribute("role", "tablist");
-  for (const tab of TABS) {
-    const button = el(
-      "button",
-      { cls: "tab", type: "button" },
-      el("span", { cls: "long", text: tab.long }),
-      el("span", { cls: "short", text: tab.short }),
-    );
-    button.dataset.view = tab.key;
-    button.setAttribute("role", "tab");
-    button.setAttribute("aria-selected", "false");
-    if (tab.badge) {
-      button.append(document.createTextNode(" "), el("span", { id: tab.badge, cls: "badge" }));
-    }
-    tabs.append(button);
-  }
+  // The tab buttons are the views' own (`buildTabs`); the underline runs under them.
   tabs.append(el("span", { id: "tabline" }));
   return el("section", { cls: "right" }, tabs, el("div", { id: "list" }));
 }
@@ -130,7 +116,7 @@ function duelBox() {
     el(
       "div",
       { cls: "box" },
-      el("div", { id: "dtime", text: "6" }),
+      el("div", { id: "dtime", text: String(DUREE) }),
       el("div", { id: "dnames" }, el("span", { text: "TOI" }), el("span", { id: "dfoename" })),
       el(
         "div",

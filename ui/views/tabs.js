@@ -1,7 +1,7 @@
 // The tab bar: ten views, each with a long and a short label (the right column's
 // width picks one), three of them with a badge, and the moving underline.
 import { play } from "../../game/state.js";
-import { byId } from "../screen/dom.js";
+import { byId, el } from "../screen/dom.js";
 
 /** @typedef {import("../../game/state.js").ViewName} ViewName */
 /** @typedef {{ key: ViewName, long: string, short: string, badge?: string }} Tab */
@@ -19,6 +19,27 @@ export const TABS = [
   { key: "stats", long: "STATS", short: "STATS" },
   { key: "re", long: "RENAISSANCE", short: "RENAIS." },
 ];
+
+/** Puts a button per view in the tab bar, ahead of its underline. */
+export function buildTabs() {
+  const bar = byId("tabs");
+  const line = byId("tabline");
+  for (const tab of TABS) {
+    const button = el(
+      "button",
+      { cls: "tab", type: "button" },
+      el("span", { cls: "long", text: tab.long }),
+      el("span", { cls: "short", text: tab.short }),
+    );
+    button.dataset.view = tab.key;
+    button.setAttribute("role", "tab");
+    button.setAttribute("aria-selected", "false");
+    if (tab.badge) {
+      button.append(document.createTextNode(" "), el("span", { id: tab.badge, cls: "badge" }));
+    }
+    bar.insertBefore(button, line);
+  }
+}
 
 /** @returns {HTMLElement[]} */
 export const tabButtons = () =>
