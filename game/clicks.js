@@ -7,7 +7,8 @@ import { screen } from "./present.js";
 /** A chain stays alive this long after each press, in ms. */
 export const COMBO_MS = 1400;
 const COMBO_STEP = 0.05;
-const COMBO_MAX = 3;
+/** The combo's ceiling. */
+export const COMBO_MAX = 3;
 const CRIT_CHANCE = 0.07;
 const CRIT_FACTOR = 10;
 

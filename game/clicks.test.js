@@ -97,7 +97,7 @@ test("a critical press at combo 3 under a 777 click bonus pays per() × 30", () 
 
 test("parasites do not lower a press", () => {
   const { fake } = beginGame({ owned: { casque: 100 } });
-  play.parasites = [{ eaten: 0, x: 0, y: 0, dx: "0", dy: "0", cycle: "2", delay: "0" }];
+  play.parasites = [{ eaten: 0, x: 0, y: 0, dx: 0, dy: 0, cycle: 2, delay: 0 }];
   fake.draws(0.9);
   pressCard(0, 0);
   assert.equal(S.olvane, 1 + 1600 * 0.01);

@@ -1,6 +1,6 @@
 // Six-second click duels: the stake leaves the bank at once, a win pays it back twice.
 import { DUREE } from "./tables.js";
-import { S, play } from "./state.js";
+import { S, play, plus } from "./state.js";
 import { fmt } from "./formulas.js";
 import { platform } from "./platform.js";
 import { screen } from "./present.js";
@@ -57,7 +57,7 @@ export function endDuel() {
   const { f } = duel;
   if (duel.me > foeScore(f)) {
     // Duel money never counts as earned: `total` is left alone.
-    S.olvane += 2 * f.stake;
+    S.olvane = plus(S.olvane, 2 * f.stake);
     S.wins += 1;
     S.streak += 1;
     S.bestStreak = Math.max(S.bestStreak, S.streak);

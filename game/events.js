@@ -1,7 +1,7 @@
 // The two random events: Midas coins with their bonuses, and parasites.
 import { BUFFS } from "./tables.js";
 import { S, play, earn } from "./state.js";
-import { cps, fmt, per } from "./formulas.js";
+import { BITE, cps, fmt, per } from "./formulas.js";
 import { platform } from "./platform.js";
 import { screen } from "./present.js";
 
@@ -69,15 +69,18 @@ export function spawnPara() {
     eaten: 0,
     x,
     y,
-    dx: ((cx - x) * 0.7).toFixed(1),
-    dy: ((cy - y) * 0.7).toFixed(1),
-    cycle: (2.1 + r() * 1.1).toFixed(2),
-    delay: (r() * 1.4).toFixed(2),
+    dx: (cx - x) * 0.7,
+    dy: (cy - y) * 0.7,
+    cycle: 2.1 + r() * 1.1,
+    delay: r() * 1.4,
   };
   play.parasites.push(p);
   screen.addPara(p);
   screen.ronge(true);
-  screen.toast("PARASITE", "il dévore 6 % de ta production · clique pour le crever");
+  screen.toast(
+    "PARASITE",
+    `il dévore ${Math.round(BITE * 100)} % de ta production · clique pour le crever`,
+  );
 }
 
 /**

@@ -165,8 +165,11 @@ test("a parasite settles around the card, inside the window, with its lunge", as
       fake.draws(...draws);
       spawnPara();
       const p = play.parasites[0];
+      // Compared at the precision the lunge is drawn with.
+      const drawn = { ...p, dx: p.dx.toFixed(1), dy: p.dy.toFixed(1) };
+      Object.assign(drawn, { cycle: p.cycle.toFixed(2), delay: p.delay.toFixed(2) });
       for (const [key, value] of Object.entries(expected))
-        assert.equal(p[/** @type {keyof typeof p} */ (key)], value, key);
+        assert.equal(drawn[/** @type {keyof typeof drawn} */ (key)], value, key);
       assert.deepEqual(shown.calls.slice(1), [
         ["ronge", true],
         ["toast", "PARASITE", "il dévore 6 % de ta production · clique pour le crever"],

@@ -56,6 +56,16 @@ export function boostMult(cible) {
   return mult;
 }
 
+/**
+ * Entries in a map, also those no table knows: appearances owned, boosts bought.
+ * The loader keeps only the `true` entries the game writes, so every key counts.
+ * @param {Record<string, unknown>} map
+ */
+export const entries = (map) => Object.keys(map).length;
+
+/** Sugar levels of all buildings together. */
+export const niveauxTotal = () => UP.reduce((sum, u) => sum + S.niveaux[u.id], 0);
+
 export function trophees() {
   let won = 0;
   for (const entry of S.won) if (entry) won++;
@@ -68,7 +78,9 @@ export function chatMult() {
   return 1 + trophees() * par;
 }
 
-export const repMult = () => 1 + 0.02 * S.rep;
+/** Production each reputation point adds, in percent. */
+export const REP_PERCENT = 2;
+export const repMult = () => 1 + (REP_PERCENT / 100) * S.rep;
 export const buffProd = () => play.buff?.prod ?? 1;
 export const buffClic = () => play.buff?.clic ?? 1;
 
@@ -85,8 +97,11 @@ export function cps() {
   return sum * repMult() * chatMult() * buffProd();
 }
 
-/** Share of production the parasites eat: 6 % each. */
-export const mange = () => 0.06 * play.parasites.length;
+/** Share of production each parasite eats. */
+export const BITE = 0.06;
+
+/** Share of production the parasites eat. */
+export const mange = () => BITE * play.parasites.length;
 
 /** Production per second that reaches the bank. */
 export const cpsNet = () => cps() * (1 - mange());
@@ -109,8 +124,17 @@ export const rankIndex = () => RANKS.indexOf(rank());
 /** The next rank row, or undefined at the top. */
 export const nextRank = () => RANKS.find((row) => row[0] > S.total);
 
+/** Olvane earned over all lives for the first reputation point. */
+const FIRST_POINT = 1e12;
+
+/**
+ * Progress toward reputation: its whole part is what a rebirth would give now, the
+ * point g coming at g² times the first point's olvane.
+ */
+export const repProgress = () => Math.sqrt(Math.min(S.ever + S.total, MOST) / FIRST_POINT);
+
 /** Reputation points a rebirth would give now. */
-export const repGain = () => Math.floor(Math.sqrt(Math.min(S.ever + S.total, MOST) / 1e12));
+export const repGain = () => Math.floor(repProgress());
 
 /** @param {string} id */
 export const skin = (id) => SKINS.find((k) => k.id === id);
@@ -134,14 +158,22 @@ const SUFFIXES = /** @type {const} */ ([
   [1e3, "k"],
 ]);
 
+/** From here on the largest suffix would need more digits than a number shows. */
+const SCIENTIFIC = SUFFIXES[0][0] * 1e21;
+
 /**
  * Display text of an amount: "999", "1.5 k", "123.5 k", "∞". The single space
- * before the suffix is where the big counter splits number and unit.
+ * before the suffix is where the big counter splits number and unit. Amounts too
+ * large for the suffixes read as a power of ten, "1.8e308".
  * @param {number} n
  */
 export function fmt(n) {
   if (!Number.isFinite(n)) return "∞";
   n = Math.floor(n);
+  if (n >= SCIENTIFIC) {
+    const [mantissa, power] = n.toExponential(2).split("e");
+    return `${mantissa.replace(/\.?0+$/, "")}e${Number(power)}`;
+  }
   for (const [v, suffix] of SUFFIXES) {
     if (n >= v) {
       const q = n / v;
@@ -151,6 +183,30 @@ export function fmt(n) {
     }
   }
   return String(n);
+}
+
+/**
+ * The smallest change of an amount that its text can show: a unit below 1 k, then
+ * the last decimal of the suffixed form.
+ * @param {number} n
+ */
+export function fmtStep(n) {
+  if (!Number.isFinite(n)) return Infinity;
+  const a = Math.abs(n);
+  if (a >= SCIENTIFIC) return 10 ** (Math.floor(Math.log10(a)) - 2);
+  const found = SUFFIXES.find(([v]) => a >= v);
+  if (!found) return 1;
+  return found[0] * (a / found[0] < 10 ? 0.01 : 0.1);
+}
+
+/**
+ * Display text of a count (clicks, reputation, sugar, levels): the whole number in
+ * plain digits while it is exact, then in the form of amounts.
+ * @param {number} n
+ */
+export function nombre(n) {
+  const whole = Math.floor(n);
+  return Math.abs(whole) <= Number.MAX_SAFE_INTEGER ? String(whole) : fmt(whole);
 }
 
 /**

@@ -39,12 +39,45 @@ test("amounts are written with their suffix, rounded down first", () => {
     [1e21, "1 Qi"],
     [1e24, "1 Sx"],
     [1e27, "1000 Sx"],
+    [1e45, "1e45"],
+    [1.23456789e48, "1.23e48"],
+    [9.996e300, "1e301"],
+    [Number.MAX_VALUE, "1.8e308"],
     [0.7, "0"],
     [0, "0"],
     [Infinity, "∞"],
     [NaN, "∞"],
   ];
   for (const [n, text] of cases) assert.equal(f.fmt(n), text, String(n));
+});
+
+test("counts read in plain digits while exact, then as amounts", () => {
+  /** @type {[number, string][]} */
+  const cases = [
+    [0, "0"],
+    [12, "12"],
+    [123456, "123456"],
+    [2.9, "2"],
+    [Number.MAX_SAFE_INTEGER, "9007199254740991"],
+    [Number.MAX_SAFE_INTEGER + 1, "9.01 T"],
+    [1e300, "1e300"],
+    [2 * Number.MAX_VALUE, "∞"],
+  ];
+  for (const [n, text] of cases) assert.equal(f.nombre(n), text, String(n));
+});
+
+test("the smallest change an amount's text shows", () => {
+  /** @type {[number, number][]} */
+  const cases = [
+    [0, 1],
+    [999, 1],
+    [1000, 10],
+    [15000, 100],
+    [2e24, 1e22],
+    [1e45, 1e43],
+    [Infinity, Infinity],
+  ];
+  for (const [n, step] of cases) assert.equal(f.fmtStep(n), step, String(n));
 });
 
 test("durations read in hours and minutes", () => {
@@ -168,10 +201,10 @@ test("bonuses and parasites touch only what they should", () => {
     eaten: 0,
     x: 0,
     y: 0,
-    dx: "0",
-    dy: "0",
-    cycle: "2",
-    delay: "0",
+    dx: 0,
+    dy: 0,
+    cycle: 2,
+    delay: 0,
   }));
   assert.ok(Math.abs(f.mange() - 0.12) < 1e-12);
   assert.ok(Math.abs(f.cpsNet() - gross * 0.88) < 1e-9);

@@ -1,6 +1,6 @@
 // The frame loop: one step per display frame, and the half-second step inside it.
-import { S, play, earn } from "./state.js";
-import { cps, mange, rank, rankIndex } from "./formulas.js";
+import { S, play, earn, plus } from "./state.js";
+import { BITE, cps, fmtStep, mange, rank, rankIndex } from "./formulas.js";
 import { platform } from "./platform.js";
 import { screen } from "./present.js";
 import { saveState } from "./save.js";
@@ -30,10 +30,10 @@ export function frame(now) {
   play.last = now;
 
   // Gross production once for both: the bank gets what `cpsNet()` gives, and each
-  // parasite eats its 6 % of the same figure.
+  // parasite eats its bite of the same figure.
   const gross = cps();
   earn(gross * (1 - mange()) * dt);
-  for (const p of play.parasites) p.eaten += gross * 0.06 * dt;
+  for (const p of play.parasites) p.eaten = plus(p.eaten, gross * BITE * dt);
 
   if (now > play.comboUntil) play.combo = 1;
   play.shown = chaseBank(play.shown, COUNTER_CHASE * dt);
@@ -53,16 +53,16 @@ export function frame(now) {
 }
 
 /**
- * Moves the counter's value toward the bank by a share of the gap. In doubles the
- * glide can stall one unit in the last place under the bank (0.9999999999999999
- * under 1, which the floored counter would show as 0 for good): a gap that small
- * is no gap.
+ * Moves the counter's value toward the bank by a share of the gap, and lands on the
+ * bank once what is left of the gap is below what the bank's text can show. The
+ * glide alone never closes the gap, and the counter rounds down: without landing, a
+ * first click of 1 would read 0 until the gap shrank to nothing.
  * @param {number} shown
  * @param {number} share of the gap closed, landing at 1 or more
  */
 function chaseBank(shown, share) {
   const next = share >= 1 ? S.olvane : shown + (S.olvane - shown) * share;
-  return Math.abs(S.olvane - next) <= Math.abs(S.olvane) * 1e-12 ? S.olvane : next;
+  return Math.abs(S.olvane - next) < fmtStep(S.olvane) ? S.olvane : next;
 }
 
 /** A new rank is announced once, by name, even when several were crossed at once. */

@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { S, play } from "./state.js";
 import { BUFFS, FOES, SUCRE_MS } from "./tables.js";
-import { cps } from "./formulas.js";
+import { cps, fmt, fmtStep } from "./formulas.js";
 import { onVisibility, recolteSucre } from "./loop.js";
 import { beginGame } from "./testing.js";
 
@@ -86,19 +86,36 @@ test("each rank change is announced once, naming the rank reached", () => {
 });
 
 test("the counter chases the bank and lands on it after a sixth of a second", () => {
-  const { fake } = beginGame({ olvane: 0.1 });
-  S.olvane = 0.3;
+  const { fake } = beginGame({ olvane: 100 });
+  S.olvane = 300;
   fake.step(50);
-  assert.ok(play.shown > 0.1 && play.shown < 0.3);
+  assert.ok(play.shown > 100 && play.shown < 300);
   fake.step(200);
-  assert.equal(play.shown, 0.3);
+  assert.equal(play.shown, 300);
 });
 
-test("the counter lands on a bank of 1 at 60 frames a second instead of stalling under it", () => {
-  const { fake } = beginGame();
-  S.olvane = 1;
-  for (let i = 0; i < 600; i++) fake.step(1000 / 60);
-  assert.equal(Math.floor(play.shown), 1);
+test("the counter lands as soon as what is left of the gap cannot show", () => {
+  /** @type {[string, number, number, number][]} bank before and after, most frames to land */
+  const cases = [
+    ["a first click reads 1 on the next frame", 0, 1, 1],
+    ["a click of 5 at 100", 100, 105, 90],
+    ["a coin's rain to 1.5 k", 0, 1500, 90],
+    ["a purchase down to 15", 1000, 15, 90],
+    ["near the largest double", 1e300, Number.MAX_VALUE, 90],
+  ];
+  for (const [name, before, after, most] of cases) {
+    const { fake } = beginGame({ olvane: before });
+    S.olvane = after;
+    let frames = 0;
+    while (play.shown !== after && frames < 600) {
+      // Until it lands, what is left of the gap is still more than the text can show.
+      assert.ok(Math.abs(after - play.shown) >= fmtStep(after), name);
+      fake.step(1000 / 60);
+      frames++;
+    }
+    assert.ok(frames <= most, `${name}: ${frames} frames`);
+    assert.equal(fmt(play.shown), fmt(after), name);
+  }
 });
 
 test("offline gain at start", async (t) => {
@@ -152,7 +169,7 @@ test("a rank reached while closed is not announced", () => {
 
 test("the return to the window pays the hidden span once, at gross production", () => {
   const { fake, shown } = beginGame({ ...TEN_PER_SECOND, total: 900, olvane: 900 });
-  play.parasites = [{ eaten: 0, x: 0, y: 0, dx: "0", dy: "0", cycle: "2", delay: "0" }];
+  play.parasites = [{ eaten: 0, x: 0, y: 0, dx: 0, dy: 0, cycle: 2, delay: 0 }];
   onVisibility(false);
   assert.deepEqual(shown.of("toast"), [], "1 s or less after the save: nothing");
 
@@ -241,7 +258,7 @@ test("sugar ripened while closed comes at start, and the hour grid holds", () =>
 test("production feeds parasites exactly what it withholds", () => {
   const { fake } = beginGame({ owned: { casque: 100 } });
   assert.equal(cps(), 1600);
-  const bug = () => ({ eaten: 0, x: 0, y: 0, dx: "0", dy: "0", cycle: "2", delay: "0" });
+  const bug = () => ({ eaten: 0, x: 0, y: 0, dx: 0, dy: 0, cycle: 2, delay: 0 });
   play.parasites = [bug(), bug()];
   fake.step(250);
   assert.equal(play.parasites[0].eaten, 1600 * 0.06 * 0.25);
@@ -260,4 +277,28 @@ test("a span paid by the offline gain at start is not paid again on the first re
     shown.of("toast").filter(([kind]) => kind === "DE RETOUR"),
     [],
   );
+});
+
+test("an infinite production in a frame of no length leaves the bank as it was, never NaN", () => {
+  const { fake, storage } = beginGame({ olvane: 5, total: 5 });
+  S.owned.avant = 1e15;
+  S.rep = 1e308;
+  assert.equal(cps(), Infinity);
+  play.parasites = [{ eaten: 0, x: 0, y: 0, dx: 0, dy: 0, cycle: 2, delay: 0 }];
+  fake.step(0);
+  assert.deepEqual([S.olvane, S.total, play.parasites[0].eaten], [5, 5, 0]);
+  fake.step(16);
+  assert.deepEqual([S.olvane, S.total], [Number.MAX_VALUE, Number.MAX_VALUE]);
+  for (let i = 0; i < 80; i++) fake.step(i % 2 ? 0 : 16);
+  const saved = JSON.parse(storage.items.get("olvaneSave"));
+  assert.deepEqual([saved.olvane, saved.total], [Number.MAX_VALUE, Number.MAX_VALUE]);
+});
+
+test("a sugar time after now, saved by a clock that ran ahead, is brought back to now", () => {
+  const { fake } = beginGame();
+  S.sucreAt = fake.clock.wall + 8760 * HOUR;
+  assert.equal(recolteSucre(), 0);
+  assert.equal(S.sucreAt, fake.clock.wall);
+  fake.advance(HOUR);
+  assert.equal(recolteSucre(), 1);
 });

@@ -17,10 +17,10 @@
  * @property {number} eaten olvane eaten so far
  * @property {number} x
  * @property {number} y
- * @property {string} dx lunge toward the card, px with one decimal
- * @property {string} dy
- * @property {string} cycle lunge cycle, s with two decimals
- * @property {string} delay start delay, s with two decimals
+ * @property {number} dx lunge toward the card, px
+ * @property {number} dy
+ * @property {number} cycle lunge cycle, s
+ * @property {number} delay start delay, s
  */
 
 /**

@@ -1,8 +1,8 @@
 // What a click on a list row buys: buildings in lots, boosts, sugar levels,
 // appearances, and the rebirth. A purchase goes through whole or not at all.
 import { UP } from "./tables.js";
-import { MOST, S, play } from "./state.js";
-import { bulkPrice, paliers, rank, repGain } from "./formulas.js";
+import { S, play, plus } from "./state.js";
+import { REP_PERCENT, bulkPrice, nombre, paliers, rank, repGain } from "./formulas.js";
 import { platform } from "./platform.js";
 import { screen } from "./present.js";
 
@@ -23,7 +23,7 @@ export function buyBuilding(u) {
   screen.sound("buildingBought");
   // One notification per purchase, however many milestones the lot crossed.
   if (paliers(S.owned[u.id]) > before)
-    screen.toast("PALIER ×2", `${u.name} · ${S.owned[u.id]} exemplaires`);
+    screen.toast("PALIER ×2", `${u.name} · ${nombre(S.owned[u.id])} exemplaires`);
   screen.paint();
 }
 
@@ -44,7 +44,7 @@ export function buyLevel(u) {
   S.niveaux[u.id] += 1;
   screen.rowFlash(u.id);
   screen.sound("levelBought");
-  screen.toast("NIVEAU", `${u.name} niveau ${S.niveaux[u.id]}`);
+  screen.toast("NIVEAU", `${u.name} niveau ${nombre(S.niveaux[u.id])}`);
   screen.paint();
 }
 
@@ -70,7 +70,7 @@ export const rebirthQuestion = (g) =>
     "Tu perds ton olvane, tes bâtiments et tes boosts.",
     "Tu gardes la réputation, les apparences, les trophées et le sucre.",
     "",
-    `Gain : ${g} points de réputation, soit +${2 * g} % de production pour toujours.`,
+    `Gain : ${nombre(g)} points de réputation, soit +${nombre(REP_PERCENT * g)} % de production pour toujours.`,
   ].join("\n");
 
 /** Trades this life's olvane, buildings and boosts for reputation, once confirmed. */
@@ -78,9 +78,9 @@ export function renaitre() {
   const g = repGain();
   if (g < 1) return;
   if (!platform.confirm(rebirthQuestion(g))) return;
-  S.rep += g;
+  S.rep = plus(S.rep, g);
   S.lives += 1;
-  S.ever = Math.min(S.ever + S.total, MOST);
+  S.ever = plus(S.ever, S.total);
   S.olvane = 0;
   S.total = 0;
   S.bought = 0;
@@ -91,6 +91,6 @@ export function renaitre() {
   play.shown = 0;
   play.lastRank = rank()[1];
   screen.sound("rebirth");
-  screen.toast("RENAISSANCE", `+${g} de réputation`);
+  screen.toast("RENAISSANCE", `+${nombre(g)} de réputation`);
   screen.build();
 }

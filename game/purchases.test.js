@@ -139,7 +139,7 @@ test("the rebirth resets this life and keeps everything else", () => {
     won: [true],
   };
   const { shown } = beginGame(record, { wall: 1_700_000_000_000 });
-  const bug = { eaten: 12, x: 0, y: 0, dx: "0", dy: "0", cycle: "2", delay: "0" };
+  const bug = { eaten: 12, x: 0, y: 0, dx: 0, dy: 0, cycle: 2, delay: 0 };
   play.parasites = [bug];
   play.buff = { ...BUFFS[0], until: Infinity };
   play.shown = 7e12;

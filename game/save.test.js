@@ -2,9 +2,16 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { S } from "./state.js";
 import { UP } from "./tables.js";
-import { loadState, resetGame, saveState, serialize, RESET_QUESTION } from "./save.js";
+import {
+  KEPT_ASIDE_MAX,
+  loadState,
+  resetGame,
+  saveState,
+  serialize,
+  RESET_QUESTION,
+} from "./save.js";
 import { store, useStorage } from "./store.js";
-import { freshGame, memoryStorage } from "./testing.js";
+import { freshGame, memoryStorage, recordScreen } from "./testing.js";
 
 const NOW = 1_700_000_000_000;
 
@@ -52,7 +59,7 @@ test("stored fields load by their rules", () => {
     ["missing building at 0", { owned: { casque: 3 } }, (s) => s.owned.regard, 0],
     ["owned not a map", { owned: 7 }, (s) => s.owned.casque, 0],
     ["level as text", { niveaux: { casque: "2" } }, (s) => s.niveaux.casque, 0],
-    ["negative count not corrected", { owned: { casque: -2 } }, (s) => s.owned.casque, -2],
+    ["fractional count not corrected", { owned: { casque: 2.5 } }, (s) => s.owned.casque, 2.5],
     ["empty skins stay empty", { skins: {} }, (s) => s.skins, {}],
     ["unknown boost kept", { boosts: { vieux: true } }, (s) => s.boosts, { vieux: true }],
     ["boosts not a map", { boosts: true }, (s) => s.boosts, {}],
@@ -69,6 +76,167 @@ test("stored fields load by their rules", () => {
     freshGame(record, NOW);
     assert.deepEqual(read(S), expected, name);
   }
+});
+
+/** Nested lists, deeper than the engine can write back. @param {number} depth */
+const deep = (depth) => "[".repeat(depth) + "]".repeat(depth);
+
+test("hostile records load within bounds; a copy is kept aside when a value was refused", (t) => {
+  t.mock.method(console, "warn", () => {});
+  const YEAR = 365 * 24 * 3600e3;
+  /** @type {[string, string, (s: typeof S) => unknown, unknown, boolean][]} */
+  const cases = [
+    ["huge count", '{"clicks":1e300}', (s) => s.clicks, 0, true],
+    ["count past exact integers", '{"wins":9007199254740993}', (s) => s.wins, 0, true],
+    ["negative bank", '{"olvane":-5}', (s) => s.olvane, 0, true],
+    ["negative copies", '{"owned":{"casque":-2}}', (s) => s.owned.casque, 0, true],
+    [
+      "copies of opposite signs",
+      '{"owned":{"regard":1e300,"casque":-1e300}}',
+      (s) => [s.owned.regard, s.owned.casque],
+      [0, 0],
+      true,
+    ],
+    ["negative reputation", '{"rep":-1e300}', (s) => s.rep, 0, true],
+    ["overflowing number", '{"olvane":1e999}', (s) => s.olvane, 0, true],
+    ["bank as text", '{"olvane":"12"}', (s) => s.olvane, 0, true],
+    ["combo past its ceiling", '{"maxCombo":40}', (s) => s.maxCombo, 1, true],
+    ["flag from a list", '{"muted":[[[]]]}', (s) => s.muted, true, false],
+    [
+      "deep junk in a map",
+      `{"boosts":{"x":${deep(5000)}},"skins":{"base":true,"rose":0}}`,
+      (s) => [s.boosts, s.skins],
+      [{ x: true }, { base: true }],
+      true,
+    ],
+    [
+      "deep junk in the trophies",
+      `{"won":[true,${deep(5000)}]}`,
+      (s) => s.won.slice(0, 3),
+      [true, true, null],
+      true,
+    ],
+    ["not an object", "[1,2]", (s) => s.olvane, 0, true],
+    ["not JSON", "{cassé", (s) => s.olvane, 0, true],
+    ["a future sugar time", `{"sucreAt":${NOW + YEAR}}`, (s) => s.sucreAt, NOW, false],
+    [
+      "the largest bank",
+      `{"olvane":${Number.MAX_VALUE}}`,
+      (s) => s.olvane,
+      Number.MAX_VALUE,
+      false,
+    ],
+    ["huge reputation", '{"rep":1e300}', (s) => s.rep, 1e300, false],
+    ["an older trophy entry", '{"won":[1,true]}', (s) => s.won.slice(0, 2), [1, true], false],
+  ];
+  for (const [name, text, get, expected, keptAside] of cases) {
+    const storage = freshGame(text, NOW);
+    assert.deepEqual(get(S), expected, name);
+    assert.equal(storage.items.get("olvaneSaveIllisible") === text, keptAside, name);
+    assert.doesNotThrow(() => saveState(), name);
+    const saved = JSON.parse(storage.items.get("olvaneSave"));
+    for (const field of ["olvane", "total", "ever", "rep"])
+      assert.ok(Number.isFinite(saved[field]), `${name}: ${field}`);
+  }
+});
+
+test("every record set aside is kept, never over an earlier copy, and told once", (t) => {
+  t.mock.method(console, "warn", () => {});
+  const shown = recordScreen();
+  const storage = memoryStorage();
+  useStorage(storage);
+  const bad = (/** @type {number} */ i) => `{"olvane":"${i}"}`;
+  for (let i = 1; i <= KEPT_ASIDE_MAX + 1; i++) {
+    storage.setItem("olvaneSave", bad(i));
+    loadState(NOW);
+    // The same record found again (its save failed) is not copied twice.
+    storage.setItem("olvaneSave", bad(i));
+    loadState(NOW);
+    saveState();
+    assert.equal(JSON.parse(storage.items.get("olvaneSave")).olvane, 0);
+  }
+  const kept = [...storage.items].filter(([key]) => key.startsWith("olvaneSaveIllisible"));
+  assert.deepEqual(
+    kept.map(([, text]) => text),
+    Array.from({ length: KEPT_ASIDE_MAX }, (_, i) => bad(i + 1)),
+    "a full history keeps its earliest copies",
+  );
+  assert.equal(
+    shown.of("toast").filter(([kind]) => kind === "SAUVEGARDE ILLISIBLE").length,
+    2 * KEPT_ASIDE_MAX,
+    "one notification per start that set a record aside",
+  );
+  assert.deepEqual(shown.of("toast")[0], ["SAUVEGARDE ILLISIBLE", "une copie est mise de côté"]);
+});
+
+test("a record that cannot be kept aside is not saved over", (t) => {
+  t.mock.method(console, "warn", () => {});
+  const storage = memoryStorage();
+  storage.setItem("olvaneSave", "{cassé");
+  const setItem = storage.setItem;
+  storage.setItem = (key, value) => {
+    if (key.startsWith("olvaneSaveIllisible")) throw new DOMException("full", "QuotaExceededError");
+    setItem(key, value);
+  };
+  useStorage(storage);
+  loadState(NOW);
+  S.olvane = 99;
+  saveState();
+  assert.equal(storage.items.get("olvaneSave"), "{cassé");
+});
+
+test("a failed read at start never leads to a save over the record", (t) => {
+  /** @param {"record" | "nothing"} holds what storage holds once it reads again */
+  const start = (holds) => {
+    const storage = memoryStorage();
+    if (holds === "record") storage.setItem("olvaneSave", '{"olvane":500}');
+    const getItem = storage.getItem;
+    let failures = 1;
+    storage.getItem = (key) => {
+      if (failures-- > 0) throw new DOMException("I/O", "UnknownError");
+      return getItem(key);
+    };
+    useStorage(storage);
+    loadState(NOW);
+    return storage;
+  };
+  t.mock.method(console, "warn", () => {});
+
+  const storage = start("record");
+  assert.equal(S.olvane, 0, "the game plays on in memory");
+  S.olvane = 7;
+  saveState();
+  saveState();
+  assert.equal(storage.items.get("olvaneSave"), '{"olvane":500}');
+  loadState(NOW);
+  assert.equal(S.olvane, 500, "the next start with working storage finds the record");
+
+  const empty = start("nothing");
+  S.olvane = 7;
+  saveState();
+  assert.equal(JSON.parse(empty.items.get("olvaneSave")).olvane, 7, "nothing stored: saves start");
+});
+
+test("a full storage keeps the game in memory and says so once", () => {
+  const shown = recordScreen();
+  const storage = memoryStorage();
+  let full = true;
+  const setItem = storage.setItem;
+  storage.setItem = (key, value) => {
+    if (full) throw new DOMException("quota", "QuotaExceededError");
+    setItem(key, value);
+  };
+  useStorage(storage);
+  loadState(NOW);
+  S.olvane = 42;
+  for (let i = 0; i < 5; i++) saveState();
+  assert.deepEqual(shown.of("toast"), [
+    ["STOCKAGE PLEIN", "la partie continue sans être enregistrée"],
+  ]);
+  assert.equal(S.olvane, 42);
+  full = false;
+  saveState();
+  assert.equal(JSON.parse(storage.items.get("olvaneSave")).olvane, 42);
 });
 
 test("a stored value that is not an object gives a new game", () => {

@@ -111,7 +111,7 @@ const CHECKS = [
     "2 parasites mangent 12 %",
     () => {
       play.buff = null;
-      const bug = { eaten: 0, x: 0, y: 0, dx: "0.0", dy: "0.0", cycle: "2.10", delay: "0.00" };
+      const bug = { eaten: 0, x: 0, y: 0, dx: 0, dy: 0, cycle: 2.1, delay: 0 };
       play.parasites = [bug, { ...bug }];
       return near(f.cpsNet(), f.cps() * 0.88, 1e-9);
     },
@@ -133,8 +133,11 @@ const CHECKS = [
   ],
 ];
 
+/** How many checks the mode runs, one console line each. */
+export const CHECK_COUNT = CHECKS.length;
+
 /**
- * Runs the 20 checks, writes "OK   " or "FAIL " lines to the console and returns
+ * Runs the checks, writes "OK   " or "FAIL " lines to the console and returns
  * them. A check that throws fails; the record and the play state are put back.
  * @returns {{ ok: boolean, message: string }[]}
  */

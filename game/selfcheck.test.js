@@ -47,7 +47,7 @@ const LATE_GAME = {
   won: Array.from({ length: 92 }, (_, i) => i % 3 === 0),
 };
 
-test("with #test, the 20 checks pass and print before the first frame", () => {
+test("with #test, every check passes and prints before the first frame", () => {
   const log = mock.method(console, "log", () => {});
   const error = mock.method(console, "error", () => {});
   try {
@@ -78,7 +78,7 @@ test("the checks leave the record and the play state exactly as they were", () =
   const log = mock.method(console, "log", () => {});
   try {
     const { shown } = beginGame(LATE_GAME);
-    const bug = { eaten: 5, x: 1, y: 2, dx: "0", dy: "0", cycle: "2", delay: "0" };
+    const bug = { eaten: 5, x: 1, y: 2, dx: 0, dy: 0, cycle: 2, delay: 0 };
     play.parasites = [bug];
     const buff = { id: "eveil", name: "ÉVEIL ×3", dur: 180, prod: 3, until: 1e6 };
     play.buff = buff;

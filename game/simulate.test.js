@@ -36,3 +36,18 @@ test("the same seed plays the same game", () => {
   simulate({ hours: 0.05, seed: 4 });
   assert.notEqual(serialize(), first);
 });
+
+test("a late game past the largest double plays on with finite amounts", () => {
+  const most = Number.MAX_VALUE;
+  const run = simulate({
+    hours: 0.1,
+    seed: 5,
+    record: { olvane: most, total: most, ever: most, rep: 1e300, owned: { concept: 300 } },
+  });
+  const saved = JSON.parse(String(run.storage.getItem("olvaneSave")));
+  for (const field of /** @type {const} */ (["olvane", "total", "ever", "rep"])) {
+    assert.ok(Number.isFinite(S[field]), field);
+    assert.ok(Number.isFinite(saved[field]), `saved ${field}`);
+  }
+  assert.ok(!run.milestones.some((m) => m.what.startsWith("numbers overflow")));
+});

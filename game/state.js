@@ -134,11 +134,22 @@ export const play = {
 export const MOST = Number.MAX_VALUE;
 
 /**
+ * `amount` added to `to`, stopping at `MOST`. A sum that is not a number (an
+ * infinite production times a frame of no length) is refused: `to` stays as it was.
+ * @param {number} to
+ * @param {number} amount
+ */
+export function plus(to, amount) {
+  const sum = to + amount;
+  return Number.isNaN(sum) ? to : Math.min(sum, MOST);
+}
+
+/**
  * Earnings go to the bank and to this life's total alike; only spending tells
  * them apart.
  * @param {number} amount
  */
 export function earn(amount) {
-  S.olvane = Math.min(S.olvane + amount, MOST);
-  S.total = Math.min(S.total + amount, MOST);
+  S.olvane = plus(S.olvane, amount);
+  S.total = plus(S.total, amount);
 }

@@ -1,6 +1,7 @@
 // Sugar ripens once per real hour on the wall clock, closed or open, with no cap.
 import { SUCRE_MS } from "./tables.js";
-import { S } from "./state.js";
+import { S, plus } from "./state.js";
+import { nombre } from "./formulas.js";
 import { platform } from "./platform.js";
 import { screen } from "./present.js";
 
@@ -11,12 +12,16 @@ import { screen } from "./present.js";
  * costs no more than a recent one.
  */
 export function recolteSucre() {
-  const span = platform.wall() - S.sucreAt;
+  const now = platform.wall();
+  // A start time after now was saved by a clock that ran ahead: the hour starts
+  // now rather than stopping sugar for as long as the clock was wrong.
+  if (S.sucreAt > now) S.sucreAt = now;
+  const span = now - S.sucreAt;
   if (!(span >= SUCRE_MS)) return 0;
   const n = Math.floor(span / SUCRE_MS);
-  S.sucre += n;
+  S.sucre = plus(S.sucre, n);
   // Exact for any real clock value; for absurd spans it still lands within the hour.
-  S.sucreAt = platform.wall() - (span % SUCRE_MS);
-  screen.toast("SUCRE MÛR", `${n} sucre${n > 1 ? "s" : ""} d'olvane`);
+  S.sucreAt = now - (span % SUCRE_MS);
+  screen.toast("SUCRE MÛR", `${nombre(n)} sucre${n > 1 ? "s" : ""} d'olvane`);
   return n;
 }

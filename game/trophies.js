@@ -2,7 +2,7 @@
 // row never moves.
 import { FOES, SKINS, UP, BOOSTS } from "./tables.js";
 import { S, play } from "./state.js";
-import { cps, per, trophees } from "./formulas.js";
+import { cps, entries, niveauxTotal, per, trophees } from "./formulas.js";
 import { screen } from "./present.js";
 
 /** @typedef {{ t: string, d: string, ok: () => boolean }} Trophy */
@@ -13,9 +13,6 @@ const owned = (id) => S.owned[id];
 const someOwned = (n) => UP.some((u) => S.owned[u.id] >= n);
 /** @param {number} n */
 const everyOwned = (n) => UP.every((u) => S.owned[u.id] >= n);
-/** @param {Record<string, unknown>} map */
-const entries = (map) => Object.keys(map).length;
-const levels = () => UP.reduce((sum, u) => sum + S.niveaux[u.id], 0);
 /** @param {string} id */
 const beat = (id) => Boolean(S.battus[id]);
 
@@ -61,7 +58,7 @@ export const TROPHIES = [
   { t: "TOUCHER DE MIDAS", d: "Attrape 10 pièces de Midas.", ok: () => S.dorees >= 10 },
   { t: "BIEN ÉQUIPÉ", d: "Achète 20 boosts.", ok: () => entries(S.boosts) >= 20 },
   { t: "DÉRATISEUR", d: "Fais éclater 10 parasites d'olvane.", ok: () => S.paras >= 10 },
-  { t: "RAFFINERIE", d: "Dépense 10 sucres en niveaux.", ok: () => levels() >= 10 },
+  { t: "RAFFINERIE", d: "Dépense 10 sucres en niveaux.", ok: () => niveauxTotal() >= 10 },
   { t: "ARTHRITE", d: "100 000 clics.", ok: () => S.clicks >= 1e5 },
   { t: "PLUS DE DOIGTS", d: "1 M de clics.", ok: () => S.clicks >= 1e6 },
   { t: "COUP DE CHANCE", d: "10 clics critiques.", ok: () => S.crits >= 10 },
@@ -130,8 +127,8 @@ export const TROPHIES = [
   { t: "EXTERMINATEUR", d: "Fais éclater 50 parasites.", ok: () => S.paras >= 50 },
   { t: "PLUS UN SEUL", d: "Fais éclater 200 parasites.", ok: () => S.paras >= 200 },
   { t: "SUCRIER", d: "Garde 10 sucres d'olvane en réserve.", ok: () => S.sucre >= 10 },
-  { t: "FONDERIE", d: "Dépense 50 sucres en niveaux.", ok: () => levels() >= 50 },
-  { t: "ALCHIMISTE", d: "Dépense 200 sucres en niveaux.", ok: () => levels() >= 200 },
+  { t: "FONDERIE", d: "Dépense 50 sucres en niveaux.", ok: () => niveauxTotal() >= 50 },
+  { t: "ALCHIMISTE", d: "Dépense 200 sucres en niveaux.", ok: () => niveauxTotal() >= 200 },
   {
     t: "NIVEAU PARTOUT",
     d: "Un niveau sur chaque bâtiment.",

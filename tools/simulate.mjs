@@ -14,6 +14,8 @@ import {
   bulkPrice,
   cps,
   dispo,
+  entries,
+  niveauxTotal,
   per,
   prod,
   rankIndex,
@@ -318,7 +320,6 @@ export function clock(ms) {
 /** The closing state, one line per figure. */
 export function finalState() {
   const owned = UP.reduce((sum, u) => sum + S.owned[u.id], 0);
-  const levels = UP.reduce((sum, u) => sum + S.niveaux[u.id], 0);
   /** @param {number} n */
   const big = (n) => n.toExponential(3);
   return [
@@ -326,13 +327,13 @@ export function finalState() {
     ["bank / this life / earlier lives", `${big(S.olvane)} / ${big(S.total)} / ${big(S.ever)}`],
     ["production /s, per click", `${big(cps())}, ${big(per())}`],
     ["rebirths, reputation", `${S.lives}, ${S.rep}`],
-    ["buildings owned, boosts bought", `${owned}, ${Object.keys(S.boosts).length}`],
-    ["sugar in stock, levels", `${S.sucre}, ${levels}`],
+    ["buildings owned, boosts bought", `${owned}, ${entries(S.boosts)}`],
+    ["sugar in stock, levels", `${S.sucre}, ${niveauxTotal()}`],
     ["trophies", `${trophees()} / 92`],
     ["clicks, critical, best combo", `${S.clicks}, ${S.crits}, ${S.maxCombo.toFixed(2)}`],
     ["duels won / lost, best streak", `${S.wins} / ${S.losses}, ${S.bestStreak}`],
     ["coins caught, parasites popped", `${S.dorees}, ${S.paras}`],
-    ["appearances owned", `${Object.keys(S.skins).length}`],
+    ["appearances owned", `${entries(S.skins)}`],
   ];
 }
 

@@ -24,6 +24,10 @@ test("the page starts on an unreadable record, keeps it aside and saves a new ga
   await page.waitForLoadState("load");
   const kept = await page.evaluate(() => localStorage.getItem("olvaneSaveIllisible"));
   assert.equal(kept, "{cassé");
+  assert.equal(
+    await page.textContent("#toasts .toast"),
+    "SAUVEGARDE ILLISIBLEune copie est mise de côté",
+  );
   // The half-second step writes the new game's record over the unreadable one.
   await page.waitForFunction(() => localStorage.getItem("olvaneSave")?.startsWith('{"olvane":'));
   assert.equal(await page.evaluate(() => localStorage.getItem("olvaneSaveIllisible")), "{cassé");

@@ -173,3 +173,34 @@ test("a gauge lights its share of the row's bottom line, from the left", async (
   assert.deepEqual(game.errors, []);
   await page.close();
 });
+
+test("a disabled row shows no hover effect; an enabled one moves its chip and swatch", async () => {
+  // One Regard froid affordable, one Écouteurs owned but the next beyond the bank.
+  const game = await openGame(browser, { record: { olvane: 20, owned: { regard: 1, casque: 1 } } });
+  const { page } = game;
+  /**
+   * The transform of a part of the nth row once the pointer has rested on that row.
+   * @param {number} n
+   * @param {string} part
+   */
+  const hovered = async (n, part) => {
+    const row = page.locator("#list .row").nth(n);
+    const box = await row.boundingBox();
+    if (!box) throw new Error(`row ${n} is not on screen`);
+    await page.mouse.move(box.x + box.width * 0.7, box.y + box.height / 2);
+    await page.waitForTimeout(400);
+    return row.locator(part).evaluate((node) => getComputedStyle(node).transform);
+  };
+  const rows = await game.rows();
+  assert.deepEqual([rows[0].off, rows[1].off], [false, true]);
+  assert.notEqual(await hovered(0, ".lvl"), "none");
+  assert.equal(await hovered(1, ".lvl"), "none");
+
+  await game.tab("shop");
+  const shop = await game.rows();
+  assert.deepEqual([shop[0].off, shop[1].off], [false, true]);
+  assert.notEqual(await hovered(0, ".sw"), "none");
+  assert.equal(await hovered(1, ".sw"), "none");
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});

@@ -27,9 +27,9 @@ test("a first press shows its gain and wins trophy 01 within half a second", asy
   // The effects leave the page once played.
   await game.run(900);
   assert.equal(await game.page.locator(".pop, .spark").count(), 0);
-  // The counter glides toward the bank and reads it once the gap is gone, even
-  // though the glide alone never quite closes it.
-  await game.run(6000);
+  // The counter lands on the bank within a few frames: what is left of the glide
+  // could not change its text.
+  await game.run(100);
   assert.equal(await game.text("#olvanen"), "1");
   assert.equal(await game.text("#olvaneu"), "");
   assert.deepEqual(game.errors, []);

@@ -1,6 +1,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startBrowser } from "./browser.mjs";
+import { CHECK_COUNT } from "../../game/selfcheck.js";
 
 /** @type {Awaited<ReturnType<typeof startBrowser>>} */
 let browser;
@@ -19,7 +20,7 @@ const RECORD = {
   won: [true, true],
 };
 
-test("with #test the page runs its 20 checks once and leaves the record as it was", async () => {
+test("with #test the page runs its checks once and leaves the record as it was", async () => {
   const { page, context, errors, console } = await browser.open();
   // The record goes in before the game's script runs, so no save of the page
   // already open can overwrite it.
@@ -38,7 +39,7 @@ test("with #test the page runs its 20 checks once and leaves the record as it wa
   await page.waitForTimeout(700);
 
   const ok = console.filter((line) => line.startsWith("OK   "));
-  assert.equal(ok.length, 20, console.join("\n"));
+  assert.equal(ok.length, CHECK_COUNT, console.join("\n"));
   assert.ok(ok.includes("OK   nombre de boosts: 92"));
   assert.deepEqual(
     console.filter((line) => line.startsWith("FAIL ")),

@@ -2,6 +2,7 @@
 // the rules, pressed by the player.
 import { catchGold, popPara } from "../../game/events.js";
 import { pressMash } from "../../game/duels.js";
+import { DUREE } from "../../game/tables.js";
 import { byId, restart, setShare, setText } from "./dom.js";
 
 /** @typedef {import("../../game/present.js").Parasite} Parasite */
@@ -41,10 +42,11 @@ export function addPara(p) {
   node.className = "para";
   node.style.left = `${p.x}px`;
   node.style.top = `${p.y}px`;
-  node.style.setProperty("--dx", `${p.dx}px`);
-  node.style.setProperty("--dy", `${p.dy}px`);
-  node.style.setProperty("--cycle", `${p.cycle}s`);
-  node.style.setProperty("--delay", `${p.delay}s`);
+  // The lunge as the stylesheet takes it: px to a tenth, s to a hundredth.
+  node.style.setProperty("--dx", `${p.dx.toFixed(1)}px`);
+  node.style.setProperty("--dy", `${p.dy.toFixed(1)}px`);
+  node.style.setProperty("--cycle", `${p.cycle.toFixed(2)}s`);
+  node.style.setProperty("--delay", `${p.delay.toFixed(2)}s`);
   node.addEventListener("pointerdown", (event) => {
     event.preventDefault();
     popPara(p, event.clientX, event.clientY);
@@ -65,7 +67,7 @@ export const ronge = (on) => byId("card").classList.toggle("ronge", on);
 /** @param {string} name the opponent, already in capitals */
 export function showDuel(name) {
   setText(byId("dfoename"), name);
-  setText(byId("dtime"), "6");
+  setText(byId("dtime"), String(DUREE));
   setText(byId("dme"), "0");
   setText(byId("dfoe"), "0");
   setShare(fill("dmebar"), 0);

@@ -3,6 +3,7 @@
 import { S, play } from "../../game/state.js";
 import { fmt, nextRank, rank } from "../../game/formulas.js";
 import { platform } from "../../game/platform.js";
+import { COMBO_MS } from "../../game/clicks.js";
 import { byId, setShare, setText } from "./dom.js";
 
 /**
@@ -45,7 +46,7 @@ export function live() {
     e.combo.classList.toggle("on", on);
   }
   setText(e.combo, `×${play.combo.toFixed(2)}`);
-  setShare(e.combofill, (play.comboUntil - platform.frame()) / 1400);
+  setShare(e.combofill, (play.comboUntil - platform.frame()) / COMBO_MS);
 
   const shown = fmt(play.shown);
   if (shown !== lastShown) {

@@ -1,8 +1,8 @@
 // Duel opponents, and the player's record under them.
 import { DUREE, FOES } from "../../game/tables.js";
 import { S } from "../../game/state.js";
-import { fmt } from "../../game/formulas.js";
-import { startDuel } from "../../game/duels.js";
+import { fmt, nombre } from "../../game/formulas.js";
+import { foeScore, startDuel } from "../../game/duels.js";
 import { setText } from "../screen/dom.js";
 import { noteEl, num, partsOf, rowEl, rows, setState } from "./blocks.js";
 
@@ -10,10 +10,10 @@ export const BAT_NOTE = `Duel de ${DUREE} s : tu mises, tu cliques plus vite que
 
 /** @param {import("../../game/tables.js").Foe} f */
 export const foeDesc = (f) =>
-  `frappe à ${f.cps} clics/s · il faut ${Math.floor(f.cps * DUREE) + 1} clics en ${DUREE} s`;
+  `frappe à ${f.cps} clics/s · il faut ${foeScore(f) + 1} clics en ${DUREE} s`;
 
 export const recordText = () =>
-  `${S.wins} victoire(s) · ${S.losses} défaite(s) · série actuelle : ${S.streak}`;
+  `${nombre(S.wins)} victoire(s) · ${nombre(S.losses)} défaite(s) · série actuelle : ${nombre(S.streak)}`;
 
 /** @type {HTMLElement | null} */
 let record = null;

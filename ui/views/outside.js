@@ -3,7 +3,17 @@
 // halo's pulse.
 import { BOOSTS } from "../../game/tables.js";
 import { S } from "../../game/state.js";
-import { cps, cpsNet, dispo, fmt, per, rank, trophees } from "../../game/formulas.js";
+import {
+  REP_PERCENT,
+  cps,
+  cpsNet,
+  dispo,
+  fmt,
+  nombre,
+  per,
+  rank,
+  trophees,
+} from "../../game/formulas.js";
 import { TROPHIES } from "../../game/trophies.js";
 import { byId, setText } from "../screen/dom.js";
 
@@ -38,13 +48,16 @@ export function paintOutside() {
   const bank = fmt(S.olvane);
   setText(o.perclick, fmt(per()));
   setText(o.persec, fmt(net));
-  setText(o.repline, S.rep ? `${S.rep} de réputation · +${S.rep * 2} % de production` : "");
-  setText(o.sucreline, S.sucre ? `${S.sucre} sucre(s) d'olvane à dépenser` : "");
+  setText(
+    o.repline,
+    S.rep ? `${nombre(S.rep)} de réputation · +${nombre(S.rep * REP_PERCENT)} % de production` : "",
+  );
+  setText(o.sucreline, S.sucre ? `${nombre(S.sucre)} sucre(s) d'olvane à dépenser` : "");
   setText(o.trcount, `${trophees()}/${TROPHIES.length}`);
   setText(o.chromemeta, `${rank()[1]} · ${bank} d'olvane · ${fmt(net)}/sec`);
   const offered = BOOSTS.filter(dispo).length;
   setText(o.bocount, offered ? String(offered) : "");
-  setText(o.sucount, S.sucre ? String(S.sucre) : "");
+  setText(o.sucount, S.sucre ? nombre(S.sucre) : "");
   const period = `${pulse(cps()).toFixed(3)}s`;
   if (period !== lastPulse) {
     lastPulse = period;

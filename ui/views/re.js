@@ -1,6 +1,5 @@
 // Rebirth: everything earned so far, traded for reputation.
-import { S } from "../../game/state.js";
-import { repGain } from "../../game/formulas.js";
+import { REP_PERCENT, nombre, repGain, repProgress } from "../../game/formulas.js";
 import { renaitre } from "../../game/purchases.js";
 import { setText } from "../screen/dom.js";
 import { noteEl, partsOf, rowEl, rows, setState } from "./blocks.js";
@@ -14,9 +13,9 @@ export function reTexts(g) {
   return {
     desc:
       g >= 1
-        ? `tu repars à zéro avec +${g * 2} % de production définitifs`
+        ? `tu repars à zéro avec +${nombre(g * REP_PERCENT)} % de production définitifs`
         : "pas encore assez d'olvane gagnée pour que ça vaille le coup",
-    prix: `+${g} RÉPUT.`,
+    prix: `+${nombre(g)} RÉPUT.`,
   };
 }
 
@@ -34,5 +33,5 @@ export function paint() {
   const texts = reTexts(g);
   setText(d, texts.desc);
   setText(p, texts.prix);
-  setState(row, { off: g < 1, ok: g >= 1, share: Math.sqrt((S.ever + S.total) / 1e12) });
+  setState(row, { off: g < 1, ok: g >= 1, share: repProgress() });
 }

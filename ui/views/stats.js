@@ -1,17 +1,25 @@
 // Statistics, computed once when the view is built.
-import { BOOSTS, SKINS, SUCRE_MS, UP } from "../../game/tables.js";
+import { BOOSTS, SKINS, SUCRE_MS } from "../../game/tables.js";
 import { S, play } from "../../game/state.js";
-import { chatMult, cpsNet, duree, fmt, mange, per, trophees } from "../../game/formulas.js";
+import {
+  REP_PERCENT,
+  chatMult,
+  cpsNet,
+  duree,
+  entries,
+  fmt,
+  mange,
+  niveauxTotal,
+  nombre,
+  per,
+  trophees,
+} from "../../game/formulas.js";
 import { TROPHIES } from "../../game/trophies.js";
 import { platform } from "../../game/platform.js";
 import { lineEl, num } from "./blocks.js";
 
-/** @param {Record<string, unknown>} map */
-const count = (map) => Object.values(map).filter(Boolean).length;
-
 /** The statistics lines: label and value, in display order. */
 export function statLines() {
-  const levels = UP.reduce((sum, u) => sum + S.niveaux[u.id], 0);
   const devores = play.parasites.length ? ` (dont ${Math.round(mange() * 100)} % dévorés)` : "";
   return [
     ["Olvane en banque", fmt(S.olvane)],
@@ -19,18 +27,24 @@ export function statLines() {
     ["Olvane gagnée depuis toujours", fmt(S.ever + S.total)],
     ["Production", `${fmt(cpsNet())} /sec${devores}`],
     ["Par clic", fmt(per())],
-    ["Clics", `${S.clicks} · ${S.crits} critiques`],
-    ["Bâtiments achetés", String(S.bought)],
-    ["Boosts achetés", `${count(S.boosts)} / ${BOOSTS.length}`],
-    ["Niveaux de sucre", `${levels} · ${S.sucre} sucre(s) en stock`],
+    ["Clics", `${nombre(S.clicks)} · ${nombre(S.crits)} critiques`],
+    ["Bâtiments achetés", nombre(S.bought)],
+    ["Boosts achetés", `${entries(S.boosts)} / ${BOOSTS.length}`],
+    ["Niveaux de sucre", `${nombre(niveauxTotal())} · ${nombre(S.sucre)} sucre(s) en stock`],
     ["Prochain sucre dans", duree(SUCRE_MS - (platform.wall() - S.sucreAt))],
-    ["Pièces de Midas attrapées", String(S.dorees)],
-    ["Parasites crevés", String(S.paras)],
-    ["Battles", `${S.wins} gagnées · ${S.losses} perdues · série record ${S.bestStreak}`],
-    ["Renaissances", `${S.lives} · ${S.rep} de réputation (+${S.rep * 2} %)`],
+    ["Pièces de Midas attrapées", nombre(S.dorees)],
+    ["Parasites crevés", nombre(S.paras)],
+    [
+      "Battles",
+      `${nombre(S.wins)} gagnées · ${nombre(S.losses)} perdues · série record ${nombre(S.bestStreak)}`,
+    ],
+    [
+      "Renaissances",
+      `${nombre(S.lives)} · ${nombre(S.rep)} de réputation (+${nombre(S.rep * REP_PERCENT)} %)`,
+    ],
     ["Multiplicateur des chats", `×${chatMult().toFixed(2)} (${trophees()} trophées)`],
     ["Trophées", `${trophees()} / ${TROPHIES.length}`],
-    ["Apparences", `${count(S.skins)} / ${SKINS.length}`],
+    ["Apparences", `${entries(S.skins)} / ${SKINS.length}`],
   ];
 }
 

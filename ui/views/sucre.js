@@ -1,5 +1,6 @@
 // Sugar levels: one sugar, one level, for good.
-import { SUCRE_MS, UP } from "../../game/tables.js";
+import { NIVEAU_BONUS, SUCRE_MS, UP } from "../../game/tables.js";
+import { nombre } from "../../game/formulas.js";
 import { S } from "../../game/state.js";
 import { platform } from "../../game/platform.js";
 import { buyLevel } from "../../game/purchases.js";
@@ -10,7 +11,8 @@ export const SUCRE_NOTE =
   "Un sucre d'olvane mûrit toutes les heures réelles, même fenêtre fermée. Un sucre monte un bâtiment d'un niveau : +1 % de sa production, définitif, gardé après une renaissance.";
 
 /** @param {number} level */
-export const sucreDesc = (level) => `niveau ${level} · +${Math.floor(level)} % de production`;
+export const sucreDesc = (level) =>
+  `niveau ${nombre(level)} · +${nombre(level * NIVEAU_BONUS * 100)} % de production`;
 
 export function build() {
   noteEl(SUCRE_NOTE);

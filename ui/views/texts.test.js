@@ -5,7 +5,10 @@ import { freshGame } from "../../game/testing.js";
 import { S, play } from "../../game/state.js";
 import { FOES, SKINS, UP } from "../../game/tables.js";
 import { upDesc } from "./up.js";
-import { foeDesc } from "./bat.js";
+import { foeDesc, recordText } from "./bat.js";
+import { sucreDesc } from "./sucre.js";
+import { repGain } from "../../game/formulas.js";
+import { rebirthQuestion } from "../../game/purchases.js";
 import { shopTexts } from "./shop.js";
 import { reTexts } from "./re.js";
 import { statLines } from "./stats.js";
@@ -74,8 +77,8 @@ test("statistics count what the player did; production names what parasites eat"
     niveaux: { regard: 1, casque: 2 },
   });
   play.parasites = [
-    { eaten: 0, x: 0, y: 0, dx: "0", dy: "0", cycle: "2.6", delay: "0" },
-    { eaten: 0, x: 0, y: 0, dx: "0", dy: "0", cycle: "2.6", delay: "0" },
+    { eaten: 0, x: 0, y: 0, dx: 0, dy: 0, cycle: 2.6, delay: 0 },
+    { eaten: 0, x: 0, y: 0, dx: 0, dy: 0, cycle: 2.6, delay: 0 },
   ];
   const lines = Object.fromEntries(statLines());
   play.parasites = [];
@@ -90,6 +93,47 @@ test("statistics count what the player did; production names what parasites eat"
   assert.equal(lines["Multiplicateur des chats"], "×1.00 (0 trophées)");
   assert.equal(lines["Apparences"], "1 / 12");
   assert.equal(S.olvane, 1500);
+});
+
+test("no text shows NaN, Infinity or a raw exponent, whatever the record holds", (t) => {
+  t.mock.method(console, "warn", () => {});
+  const most = Number.MAX_SAFE_INTEGER;
+  /** @type {[string, Record<string, unknown>][]} */
+  const records = [
+    [
+      "counts at their ceiling",
+      { clicks: most, crits: most, wins: most, losses: most, sucre: most, lives: most },
+    ],
+    [
+      "the largest amounts",
+      {
+        olvane: Number.MAX_VALUE,
+        total: Number.MAX_VALUE,
+        ever: Number.MAX_VALUE,
+        rep: Number.MAX_VALUE,
+      },
+    ],
+    [
+      "every building and level at its ceiling",
+      { owned: { concept: most }, niveaux: { concept: most } },
+    ],
+    [
+      "junk the loader refuses",
+      { olvane: -1e308, rep: "Infinity", sucre: 1e300, owned: { regard: -1e300, casque: 1e300 } },
+    ],
+  ];
+  for (const [name, record] of records) {
+    freshGame(record);
+    const texts = [
+      ...statLines().map(([, value]) => value),
+      ...UP.flatMap((u) => [upDesc(u), sucreDesc(S.niveaux[u.id])]),
+      ...Object.values(reTexts(repGain())),
+      rebirthQuestion(repGain()),
+      recordText(),
+      nextText(),
+    ];
+    for (const text of texts) assert.doesNotMatch(text, /NaN|Infinity|e\+/, `${name}: ${text}`);
+  }
 });
 
 test("the counter splits number and unit", () => {

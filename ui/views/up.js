@@ -1,7 +1,7 @@
 // The buildings, bought in lots of 1, 10 or 100.
 import { PALIERS, UP } from "../../game/tables.js";
 import { S, play } from "../../game/state.js";
-import { bulkPrice, chatMult, fmt, paliers, prod, repMult } from "../../game/formulas.js";
+import { bulkPrice, chatMult, fmt, nombre, paliers, prod, repMult } from "../../game/formulas.js";
 import { buyBuilding } from "../../game/purchases.js";
 import { sound } from "../effects/sound.js";
 import { el, setText } from "../screen/dom.js";
@@ -20,7 +20,7 @@ export function upDesc(u, factor = repMult() * chatMult()) {
   const reached = paliers(n);
   let text = `${fmt(prod(u) * factor)}/sec`;
   if (reached) text += ` · ×${2 ** reached}`;
-  if (S.niveaux[u.id]) text += ` · niv.${S.niveaux[u.id]}`;
+  if (S.niveaux[u.id]) text += ` · niv.${nombre(S.niveaux[u.id])}`;
   const next = PALIERS.find((p) => p > n);
   text += next === undefined ? " · max" : ` · ×2 à ${next}`;
   return text;
@@ -60,7 +60,7 @@ export function paint() {
     const n = S.owned[u.id];
     const chip = /** @type {HTMLElement} */ (t.lastElementChild);
     if (chip.hidden !== !n) chip.hidden = !n;
-    if (n) setText(chip, String(n));
+    if (n) setText(chip, nombre(n));
     chip.classList.toggle("hot", paliers(n) > 0);
     setText(d, upDesc(u, factor));
     const cost = bulkPrice(u, play.bulk);
