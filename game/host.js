@@ -27,6 +27,30 @@
  *   true when the host took it
  * @property {() => Promise<Outcome>} relaunch ends the program and starts it again
  *   with the same arguments
+ * @property {boolean} updates the program offers its updater (none in a browser)
+ * @property {() => Promise<Outcome>} checkUpdate asks for a newer release; the value
+ *   is null when the game is up to date, otherwise an `UpdateDescriptor`
+ * @property {(update: UpdateDescriptor, onEvent: (event: UpdateEvent) => void) =>
+ *   Promise<Outcome>} downloadAndInstall downloads the release found, verifies its
+ *   signature and installs it, reporting the download through `onEvent`
+ */
+
+/**
+ * A newer release, as the desktop program describes it.
+ * @typedef {object} UpdateDescriptor
+ * @property {string} version
+ * @property {string} currentVersion
+ * @property {string | null} date publication date, RFC 3339
+ * @property {string | null} body release notes
+ * @property {unknown} rawJson the whole manifest
+ * @property {number} rid the program's handle on the release found
+ */
+
+/**
+ * One step of a download, in the order the program sends them.
+ * @typedef {{ event: "Started", data: { contentLength: number | null } }
+ *   | { event: "Progress", data: { chunkLength: number } }
+ *   | { event: "Finished" }} UpdateEvent
  */
 
 /**
@@ -129,6 +153,10 @@ export function hostOver(bridge) {
       return false;
     },
     relaunch: () => invoke(bridge, "process.relaunch"),
+    updates: present && reach(bridge, ["updater"]) !== undefined,
+    checkUpdate: () => invoke(bridge, "updater.check"),
+    downloadAndInstall: (update, onEvent) =>
+      invoke(bridge, "updater.downloadAndInstall", [update, onEvent]),
   };
 }
 

@@ -54,6 +54,8 @@ function recordAudio() {
  * @property {{ width: number, height: number }} [viewport]
  * @property {number} [random] every random draw of the page returns this value
  * @property {boolean} [audio] record the notes played
+ * @property {(page: import("playwright-core").Page) => Promise<unknown>} [init] more to set up
+ *   before the page loads, such as a stand-in desktop bridge
  * @property {boolean} [realNow] keep the browser's own clock as `window.__realNow`, for
  *   timing the page's work under the test's clock; the page is served cross-origin
  *   isolated so that clock reads to a few microseconds instead of a tenth of a ms
@@ -65,7 +67,7 @@ function recordAudio() {
  * @param {GameOptions} [options]
  */
 export async function openGame(browser, options = {}) {
-  const { record, viewport, random, audio, realNow } = options;
+  const { record, viewport, random, audio, realNow, init } = options;
   const opened = await browser.open("", viewport, async (page) => {
     if (realNow) {
       await page.route("**/*", async (route) => {
@@ -101,6 +103,7 @@ export async function openGame(browser, options = {}) {
       }, random);
     }
     if (audio) await page.addInitScript(recordAudio);
+    await init?.(page);
   });
   const { page } = opened;
   await page.waitForLoadState("load");
