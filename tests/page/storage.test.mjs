@@ -2,7 +2,12 @@
 // fails at start, a storage that is full, a record the game cannot take.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startBrowser } from "./browser.mjs";
+import { chromium } from "playwright-core";
+import { mkdtemp, mkdir, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { CHROMIUM, PAGE_DIR, startBrowser } from "./browser.mjs";
+import { servePage } from "../../tools/serve.mjs";
 
 /** @type {Awaited<ReturnType<typeof startBrowser>>} */
 let browser;
@@ -104,4 +109,71 @@ test("a full storage keeps the game running and says so once", async () => {
   assert.equal(await page.textContent("#olvanen"), "5", "the game counts on in memory");
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test("with the site's storage blocked the game plays in memory, and the record waits for a later start", async () => {
+  const server = await servePage(PAGE_DIR);
+  const profile = await mkdtemp(join(tmpdir(), "olvane-profile-"));
+  await mkdir(join(profile, "Default"), { recursive: true });
+  /**
+   * Starts Chromium on the same profile, with the site's storage allowed or blocked
+   * by the browser's own setting, and runs `play` on the game.
+   * @template T
+   * @param {boolean} blocked
+   * @param {(page: import("playwright-core").Page) => Promise<T>} play
+   */
+  async function start(blocked, play) {
+    const preferences = join(profile, "Default", "Preferences");
+    const saved = JSON.parse(await readFile(preferences, "utf8").catch(() => "{}"));
+    saved.profile = {
+      ...saved.profile,
+      default_content_setting_values: { cookies: blocked ? 2 : 1 },
+    };
+    await writeFile(preferences, JSON.stringify(saved));
+    const context = await chromium.launchPersistentContext(profile, {
+      executablePath: CHROMIUM,
+      args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
+    });
+    try {
+      await context.addInitScript(() => {
+        try {
+          if (!localStorage.getItem("olvaneSave"))
+            localStorage.setItem("olvaneSave", JSON.stringify({ olvane: 777, total: 777 }));
+        } catch {
+          // Blocked: the game finds out for itself.
+        }
+      });
+      const page = context.pages()[0] ?? (await context.newPage());
+      /** @type {string[]} */
+      const errors = [];
+      page.on("pageerror", (error) => errors.push(error.message));
+      await page.goto(server.url + "index.html");
+      const result = await play(page);
+      assert.deepEqual(errors, []);
+      return result;
+    } finally {
+      await context.close();
+    }
+  }
+  try {
+    assert.equal(await start(false, (page) => page.textContent("#olvanen")), "777");
+    const denied = await start(true, async (page) => {
+      const read = await page.evaluate(() => {
+        try {
+          localStorage.getItem("olvaneSave");
+          return "read";
+        } catch (failure) {
+          return /** @type {Error} */ (failure).name;
+        }
+      });
+      await pressCard(page);
+      await page.waitForTimeout(SEVERAL_SAVES_MS);
+      return [read, await page.textContent("#olvanen")];
+    });
+    assert.deepEqual(denied, ["SecurityError", "1"], "a new game in memory");
+    assert.equal(await start(false, (page) => page.textContent("#olvanen")), "777");
+  } finally {
+    await server.close();
+    await rm(profile, { recursive: true, force: true });
+  }
 });
