@@ -1,0 +1,74 @@
+#include "site/src/files.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "site/src/pages.h"
+#include "site/src/site.h"
+#include "site/src/text.h"
+
+namespace olvane::site {
+
+namespace {
+
+std::string_view contentTypeOf(std::string_view name) {
+  auto dot = name.rfind('.');
+  std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  if (extension == "png") return "image/png";
+  if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
+  if (extension == "webp") return "image/webp";
+  if (extension == "gif") return "image/gif";
+  if (extension == "json") return "application/json";
+  if (extension == "zip") return "application/zip";
+  if (extension == "sig" || extension == "txt") return "text/plain; charset=utf-8";
+  return "application/octet-stream";
+}
+
+HttpResponse notFound(FileKind kind) {
+  return kind == FileKind::Picture
+             ? jsonError(404, "Fichier introuvable.")
+             : HttpResponse{404, "text/plain; charset=utf-8", "Fichier introuvable.\n", {}, {}};
+}
+
+std::optional<std::filesystem::path> regularFile(const std::string& folder,
+                                                 const std::string& name) {
+  if (folder.empty()) return std::nullopt;
+  std::filesystem::path path = std::filesystem::path(folder) / name;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+std::optional<std::string> safeFileName(std::string_view segment) {
+  auto name = percentDecode(segment);
+  if (!name || name->empty() || name->front() == '.') return std::nullopt;
+  if (name->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
+  return name;
+}
+
+HttpResponse serveFile(const std::string& folder, std::string_view segment, FileKind kind) {
+  auto name = safeFileName(segment);
+  if (!name) return notFound(kind);
+  auto path = regularFile(folder, *name);
+  if (!path) return notFound(kind);
+  HttpResponse response{200, std::string(contentTypeOf(*name)), "", path->string(), {}};
+  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  if (kind == FileKind::Picture) {
+    // A picture is only ever an image: nothing in it may run as a page.
+    response.headers.emplace_back("Content-Security-Policy", "default-src 'none'");
+    response.headers.emplace_back("Cache-Control", "public, max-age=3600");
+  } else {
+    response.headers.emplace_back("Cache-Control", "no-cache");
+  }
+  return response;
+}
+
+HttpResponse serveManifest(const std::string& folder) {
+  auto path = regularFile(folder, "maj.json");
+  if (!path) return {204, "", "", {}, {{"Cache-Control", "no-cache"}}};
+  return {200, "application/json", "", path->string(), {{"Cache-Control", "no-cache"}}};
+}
+
+}  // namespace olvane::site

@@ -1,0 +1,23 @@
+// Files the site hands out as they are: players' pictures under /api/files/, and
+// the update manifest with its packages under /telechargements/. A request names
+// one file of one folder; nothing outside that folder can be reached.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "site/src/http.h"
+
+namespace olvane::site {
+
+enum class FileKind { Picture, Package };
+
+// `segment` is the request's last path segment, still percent-encoded.
+HttpResponse serveFile(const std::string& folder, std::string_view segment, FileKind kind);
+// maj.json from the releases folder, or 204 when the folder holds none.
+HttpResponse serveManifest(const std::string& folder);
+// The decoded file name when it names a plain file directly inside a folder.
+std::optional<std::string> safeFileName(std::string_view segment);
+
+}  // namespace olvane::site

@@ -1,0 +1,179 @@
+// olvane-site: serves the account site, or runs one maintainer command on its
+// database. `olvane-site --help` lists everything.
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "site/src/names.h"
+#include "site/src/options.h"
+#include "site/src/pages.h"
+#include "site/src/secrets.h"
+#include "site/src/server.h"
+#include "site/src/site.h"
+#include "site/src/sqlite_store.h"
+
+namespace olvane::site {
+namespace {
+
+int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The first line of standard input, without echo when a person types it.
+std::string readPassword() {
+  bool typed = isatty(STDIN_FILENO) != 0;
+  termios saved{};
+  if (typed) {
+    std::cerr << "Mot de passe : " << std::flush;
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string password;
+  std::getline(std::cin, password);
+  if (typed) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::cerr << "\n";
+  }
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+int fail(const std::string& text) {
+  std::cerr << "olvane-site: " << text << "\n";
+  return 1;
+}
+
+std::optional<std::string> checkAvatar(const std::optional<std::string>& avatar) {
+  if (avatar && !avatar->empty() && !isPictureAddress(*avatar)) {
+    return "the avatar must start with https://, http:// or /api/files/";
+  }
+  return std::nullopt;
+}
+
+int createAccount(Store& store, const CommandLine& line) {
+  if (auto problem = checkName(line.argument)) return fail(*problem);
+  if (line.email) {
+    if (auto problem = checkEmail(*line.email)) return fail(*problem);
+  }
+  if (auto problem = checkDisplayName(line.displayName.value_or(""))) return fail(*problem);
+  if (auto problem = checkAvatar(line.avatarUrl)) return fail(*problem);
+  std::string password = readPassword();
+  if (auto problem = checkPassword(password)) return fail(*problem);
+  auto result =
+      store.createAccount({line.argument, line.email.value_or(""), line.displayName.value_or(""),
+                           line.avatarUrl.value_or(""), hashPassword(password)},
+                          nowMs());
+  if (result == CreateResult::NameTaken) return fail("the name " + line.argument + " is taken");
+  if (result == CreateResult::EmailTaken) return fail("the e-mail address already has an account");
+  std::cout << "account " << line.argument << " created\n";
+  return 0;
+}
+
+int setPassword(Store& store, const CommandLine& line) {
+  std::string password = readPassword();
+  if (auto problem = checkPassword(password)) return fail(*problem);
+  if (!store.setPasswordHash(line.argument, hashPassword(password))) {
+    return fail("no account named " + line.argument);
+  }
+  std::cout << "password of " << line.argument << " changed; its sign-ins are ended\n";
+  return 0;
+}
+
+int setProfile(Store& store, const CommandLine& line) {
+  auto account = store.findAccount(line.argument);
+  if (!account || line.argument.find('@') != std::string::npos) {
+    return fail("no account named " + line.argument);
+  }
+  std::string displayName = line.displayName.value_or(account->displayName);
+  std::string avatar = line.avatarUrl.value_or(account->avatarUrl);
+  if (auto problem = checkDisplayName(displayName)) return fail(*problem);
+  if (auto problem = checkAvatar(avatar)) return fail(*problem);
+  store.setProfile(account->name, displayName, avatar);
+  std::cout << "profile of " << account->name << " changed\n";
+  return 0;
+}
+
+int serveSite(Store& store, const CommandLine& line) {
+  SiteConfig config;
+  config.origins = line.origins;
+  config.releasesDir = line.releasesDir;
+  config.filesDir = line.filesDir;
+  config.tokenLifetimeMs = static_cast<int64_t>(line.tokenDays) * 24 * 3600 * 1000;
+  Site site(store, config);
+
+  // SIGINT and SIGTERM end the server from a thread of their own.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::function<void()> stop;
+  std::thread waiter;
+  auto ready = [&](int port) {
+    std::string scheme = line.listen.certFile.empty() ? "http" : "https";
+    std::string host = line.listen.address.find(':') != std::string::npos
+                           ? "[" + line.listen.address + "]"
+                           : line.listen.address;
+    std::cout << "listening on " << scheme << "://" << host << ":" << port << std::endl;
+    waiter = std::thread([&stop, signals] {
+      int received = 0;
+      sigwait(&signals, &received);
+      stop();
+    });
+  };
+  std::string error = serve(site, line.listen, line.quiet ? nullptr : stderr, ready, stop);
+  if (waiter.joinable()) {
+    if (!error.empty()) return fail(error);
+    waiter.join();
+  }
+  if (!error.empty()) return fail(error);
+  return 0;
+}
+
+int run(const std::vector<std::string>& args) {
+  auto parsed = parseCommandLine(args);
+  if (!parsed.line) {
+    std::cerr << "olvane-site: " << parsed.error << "\n\n" << usage();
+    return 2;
+  }
+  const CommandLine& line = *parsed.line;
+  if (line.command == "help") {
+    std::cout << usage();
+    return 0;
+  }
+  initSecrets();
+  SqliteStore store(line.database);
+  if (line.command == "serve") return serveSite(store, line);
+  if (line.command == "create-account") return createAccount(store, line);
+  if (line.command == "set-password") return setPassword(store, line);
+  if (line.command == "set-profile") return setProfile(store, line);
+  if (line.command == "reset-leaderboard") {
+    int64_t at = store.resetLeaderboard(nowMs());
+    std::cout << "leaderboard reset at " << at << "\n";
+    return 0;
+  }
+  store.backupTo(line.argument);
+  std::cout << "backup written to " << line.argument << "\n";
+  return 0;
+}
+
+}  // namespace
+}  // namespace olvane::site
+
+int main(int argc, char** argv) {
+  try {
+    return olvane::site::run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& error) {
+    std::cerr << "olvane-site: " << error.what() << "\n";
+    return 1;
+  }
+}

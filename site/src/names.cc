@@ -1,0 +1,109 @@
+#include "site/src/names.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace olvane::site {
+
+namespace {
+
+// First path segments the site uses itself: nobody may be named after them.
+constexpr std::array<std::string_view, 6> kReserved = {"api",      "inscription", "telechargements",
+                                                       "site.css", "favicon.ico", "robots.txt"};
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Length of the UTF-8 sequence starting with `lead`, 0 when it cannot start one.
+size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+bool isPlainText(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = sequenceLength(lead);
+    if (length == 0 || i + length > text.size()) return false;
+    if (length == 1 && (lead < 0x20 || lead == 0x7F)) return false;
+    uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = (point << 6) | (next & 0x3F);
+    }
+    bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
+    bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+    bool c1Control = point >= 0x80 && point <= 0x9F;
+    if (overlong || surrogate || point > 0x10FFFF || c1Control) return false;
+    i += length;
+  }
+  return true;
+}
+
+size_t countChars(std::string_view utf8) {
+  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string_view trimSpaces(std::string_view text) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<std::string> checkName(std::string_view name) {
+  if (name.empty()) return "Le pseudo est vide.";
+  if (!isPlainText(name)) return "Le pseudo contient des caractères invalides.";
+  if (trimSpaces(name) != name) return "Le pseudo ne peut ni commencer ni finir par une espace.";
+  if (countChars(name) > kMaxNameChars) return "Le pseudo dépasse 32 caractères.";
+  // An @ would make the name look like an e-mail address at sign-in.
+  if (name.find('@') != std::string_view::npos) return "Le pseudo ne peut pas contenir « @ ».";
+  if (name == "." || name == "..") return "Ce pseudo n’est pas disponible.";
+  for (auto word : kReserved) {
+    if (sameLetters(name, word)) return "Ce pseudo n’est pas disponible.";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkEmail(std::string_view email) {
+  if (email.empty() || email.size() > kMaxEmailBytes || !isPlainText(email)) {
+    return "L’adresse e-mail n’est pas valide.";
+  }
+  size_t at = email.find('@');
+  bool shaped = at != std::string_view::npos && at > 0 && at + 1 < email.size() &&
+                email.find('@', at + 1) == std::string_view::npos &&
+                email.find(' ') == std::string_view::npos &&
+                email.find('.', at) != std::string_view::npos;
+  if (!shaped) return "L’adresse e-mail n’est pas valide.";
+  return std::nullopt;
+}
+
+std::optional<std::string> checkDisplayName(std::string_view displayName) {
+  if (!isPlainText(displayName)) return "Le nom affiché contient des caractères invalides.";
+  if (countChars(displayName) > kMaxDisplayNameChars)
+    return "Le nom affiché dépasse 40 caractères.";
+  return std::nullopt;
+}
+
+std::optional<std::string> checkPassword(std::string_view password) {
+  if (password.size() > kMaxPasswordBytes) return "Le mot de passe est trop long.";
+  if (countChars(password) < kMinPasswordChars) {
+    return "Le mot de passe doit compter au moins 8 caractères.";
+  }
+  return std::nullopt;
+}
+
+}  // namespace olvane::site

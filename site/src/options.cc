@@ -1,0 +1,146 @@
+#include "site/src/options.h"
+
+#include <charconv>
+#include <set>
+
+#include "site/src/cors.h"
+
+namespace olvane::site {
+
+namespace {
+
+const std::set<std::string> kCommands = {"serve",       "create-account",    "set-password",
+                                         "set-profile", "reset-leaderboard", "backup"};
+
+std::optional<int> number(const std::string& text, int low, int high) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+bool isLoopback(const std::string& address) {
+  return address == "localhost" || address == "::1" || address.starts_with("127.");
+}
+
+std::string usage() {
+  return R"(olvane-site: the Olvane account site (accounts, leaderboard, profiles, releases)
+
+Usage:
+  olvane-site serve [options]                 serve the site until SIGTERM or Ctrl-C
+  olvane-site create-account NAME [--email ADDRESS] [--display-name TEXT] [--avatar URL]
+  olvane-site set-password NAME               also signs the account out everywhere
+  olvane-site set-profile NAME [--display-name TEXT] [--avatar URL]
+  olvane-site reset-leaderboard               every score back to 0; the game hears of it
+  olvane-site backup FILE                     consistent copy, safe while the site serves
+  olvane-site --help
+
+create-account and set-password read the password from the first line of standard
+input (never from the command line, where other users could see it).
+
+Options of every command:
+  --database FILE     SQLite database, created when missing (olvane-site.db)
+
+Options of serve:
+  --address ADDR      address to listen on (127.0.0.1); plain HTTP only on loopback
+  --port N            port (8787); 0 picks a free one
+  --cert FILE         HTTPS certificate chain (PEM), with --key
+  --key FILE          HTTPS private key (PEM)
+  --releases DIR      serves DIR/maj.json at /telechargements/maj.json and the packages
+                      beside it at /telechargements/NAME (204 while there is no maj.json)
+  --files DIR         serves the pictures of DIR at /api/files/NAME (avatars)
+  --origin ORIGIN     a web origin allowed to call the API; repeat for several. Default:
+                      olvane://app (the desktop game) and http://127.0.0.1:8080 (browser mode)
+  --token-days N      days a sign-in token lasts (30)
+  --threads N         worker threads, one per open connection (64)
+  --quiet             no request log (otherwise one line per request on stderr)
+
+The first line on standard output is "listening on http(s)://ADDRESS:PORT".
+Limits: request bodies up to 16 KiB (413 beyond); six score posts a minute per
+account (429 beyond); sign-in: 10 failures per account per 15 minutes and 30 attempts
+per address per minute (429 beyond); sign-up: 5 accounts per address per hour.
+)";
+}
+
+ParsedLine parseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  std::vector<std::string> positional;
+  bool customOrigins = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      line.command = "help";
+      return {line, ""};
+    }
+    if (arg == "--quiet") {
+      line.quiet = true;
+      continue;
+    }
+    if (!arg.starts_with("--")) {
+      positional.push_back(arg);
+      continue;
+    }
+    if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
+    const std::string& value = args[++i];
+    if (arg == "--database") {
+      line.database = value;
+    } else if (arg == "--address") {
+      line.listen.address = value;
+    } else if (arg == "--port") {
+      auto port = number(value, 0, 65535);
+      if (!port) return {std::nullopt, "--port needs a number from 0 to 65535"};
+      line.listen.port = *port;
+    } else if (arg == "--cert") {
+      line.listen.certFile = value;
+    } else if (arg == "--key") {
+      line.listen.keyFile = value;
+    } else if (arg == "--threads") {
+      auto threads = number(value, 1, 1024);
+      if (!threads) return {std::nullopt, "--threads needs a number from 1 to 1024"};
+      line.listen.threads = *threads;
+    } else if (arg == "--releases") {
+      line.releasesDir = value;
+    } else if (arg == "--files") {
+      line.filesDir = value;
+    } else if (arg == "--origin") {
+      if (value == "*" || value.empty()) return {std::nullopt, "--origin needs one exact origin"};
+      customOrigins = true;
+      line.origins.push_back(value);
+    } else if (arg == "--token-days") {
+      auto days = number(value, 1, 3650);
+      if (!days) return {std::nullopt, "--token-days needs a number from 1 to 3650"};
+      line.tokenDays = *days;
+    } else if (arg == "--email") {
+      line.email = value;
+    } else if (arg == "--display-name") {
+      line.displayName = value;
+    } else if (arg == "--avatar") {
+      line.avatarUrl = value;
+    } else {
+      return {std::nullopt, "unknown option " + arg};
+    }
+  }
+  if (positional.empty()) return {std::nullopt, "no command given"};
+  line.command = positional[0];
+  if (!kCommands.contains(line.command)) return {std::nullopt, "unknown command " + line.command};
+  bool takesArgument = line.command != "serve" && line.command != "reset-leaderboard";
+  if (positional.size() != (takesArgument ? 2U : 1U)) {
+    return {std::nullopt,
+            line.command + (takesArgument ? " takes one argument" : " takes no argument")};
+  }
+  if (takesArgument) line.argument = positional[1];
+  if (!customOrigins) line.origins = defaultOrigins();
+  if (line.listen.certFile.empty() != line.listen.keyFile.empty()) {
+    return {std::nullopt, "--cert and --key go together"};
+  }
+  if (line.command == "serve" && line.listen.certFile.empty() && !isLoopback(line.listen.address)) {
+    return {std::nullopt, "plain HTTP only on a loopback address: give --cert and --key"};
+  }
+  return {line, ""};
+}
+
+}  // namespace olvane::site

@@ -1,0 +1,40 @@
+// The command line of olvane-site: one command and its options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "site/src/server.h"
+
+namespace olvane::site {
+
+struct CommandLine {
+  // serve, create-account, set-password, set-profile, reset-leaderboard, backup, help.
+  std::string command;
+  std::string database = "olvane-site.db";
+  ListenOptions listen;
+  std::string releasesDir;
+  std::string filesDir;
+  std::vector<std::string> origins;
+  int tokenDays = 30;
+  bool quiet = false;
+  // Commands about one account, and the backup's target file.
+  std::string argument;
+  std::optional<std::string> email;
+  std::optional<std::string> displayName;
+  std::optional<std::string> avatarUrl;
+};
+
+// The parsed line, or the error text to print before the usage.
+struct ParsedLine {
+  std::optional<CommandLine> line;
+  std::string error;
+};
+
+ParsedLine parseCommandLine(const std::vector<std::string>& args);
+std::string usage();
+// Plain HTTP is only for the machine itself.
+bool isLoopback(const std::string& address);
+
+}  // namespace olvane::site

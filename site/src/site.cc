@@ -1,0 +1,331 @@
+#include "site/src/site.h"
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "site/src/cors.h"
+#include "site/src/files.h"
+#include "site/src/names.h"
+#include "site/src/pages.h"
+#include "site/src/secrets.h"
+#include "site/src/text.h"
+
+namespace olvane::site {
+
+namespace {
+
+// Splits the path of a raw target into its still-encoded segments.
+std::vector<std::string> segmentsOf(std::string_view target) {
+  std::string_view path = target.substr(0, target.find('?'));
+  std::vector<std::string> segments;
+  if (path.empty() || path.front() != '/') return segments;
+  path.remove_prefix(1);
+  while (true) {
+    size_t slash = path.find('/');
+    segments.emplace_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return segments;
+}
+
+int64_t systemClock() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+HttpResponse json(int status, const nlohmann::json& value) {
+  return {status, "application/json; charset=utf-8", value.dump(), {}, {}};
+}
+
+HttpResponse methodNotAllowed(std::string_view allow) {
+  auto response = jsonError(405, "Méthode non permise.");
+  response.headers.emplace_back("Allow", std::string(allow));
+  return response;
+}
+
+bool isApi(const std::vector<std::string>& segments) {
+  return !segments.empty() && segments[0] == "api";
+}
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Parses a JSON object body; the 400 to send otherwise.
+std::optional<nlohmann::json> objectBody(const HttpRequest& request, HttpResponse& refusal) {
+  auto body = nlohmann::json::parse(request.body, nullptr, false);
+  if (body.is_discarded()) {
+    refusal = jsonError(400, "Corps JSON invalide.");
+    return std::nullopt;
+  }
+  if (!body.is_object()) {
+    refusal = jsonError(400, "Le corps doit être un objet JSON.");
+    return std::nullopt;
+  }
+  return body;
+}
+
+}  // namespace
+
+HttpResponse jsonError(int status, std::string_view text) {
+  return json(status, {{"error", text}});
+}
+
+std::string HttpRequest::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (lowerAscii(key) == lowerAscii(name)) return value;
+  }
+  return {};
+}
+
+Site::Site(Store& store, SiteConfig settings)
+    : store(store),
+      config(std::move(settings)),
+      posts(config.postsPerMinute, 60'000),
+      signUps(config.signUpsPerHour, 3'600'000),
+      signIns(config.signIn) {
+  if (!config.clock) config.clock = systemClock;
+}
+
+HttpResponse Site::handle(const HttpRequest& request) {
+  auto segments = segmentsOf(request.target);
+  HttpResponse response;
+  try {
+    response = route(request, segments);
+  } catch (const std::exception& error) {
+    // The log line shows the status; the detail stays out of the answer.
+    response = jsonError(500, "Erreur interne du site.");
+  }
+  if (isApi(segments) && request.method != "OPTIONS") {
+    std::string origin = request.header("Origin");
+    auto cors = decideCors(config.origins, origin, false, "", "");
+    response.headers.insert(response.headers.end(), cors.headers.begin(), cors.headers.end());
+  }
+  return response;
+}
+
+HttpResponse Site::refusedEarly(const HttpRequest& request, int status) {
+  HttpResponse response = status == 413 ? jsonError(413, "Corps trop grand : 16 Kio au plus.")
+                                        : jsonError(status, "Requête invalide.");
+  if (isApi(segmentsOf(request.target))) {
+    auto cors = decideCors(config.origins, request.header("Origin"), false, "", "");
+    response.headers.insert(response.headers.end(), cors.headers.begin(), cors.headers.end());
+  }
+  return response;
+}
+
+HttpResponse Site::route(const HttpRequest& request, const std::vector<std::string>& segments) {
+  const std::string& method = request.method;
+  bool reads = method == "GET" || method == "HEAD";
+  if (segments.empty()) return pageNotFound();
+
+  if (isApi(segments) && method == "OPTIONS") {
+    auto cors = decideCors(config.origins, request.header("Origin"), true,
+                           request.header("Access-Control-Request-Method"),
+                           request.header("Access-Control-Request-Headers"));
+    HttpResponse response =
+        cors.refused ? jsonError(403, "Origine non autorisée.") : HttpResponse{204, "", "", {}, {}};
+    response.headers = cors.headers;
+    return response;
+  }
+  if (segments.size() == 3 && segments[0] == "api" && segments[1] == "app") {
+    if (segments[2] == "login") return method == "POST" ? login(request) : methodNotAllowed("POST");
+    if (segments[2] == "clicker") {
+      if (method == "POST") return postScore(request);
+      if (reads) return readLeaderboard(request);
+      if (method == "DELETE") return signOut(request);
+      return methodNotAllowed("GET, POST, DELETE");
+    }
+  }
+  if (segments.size() == 3 && segments[0] == "api" && segments[1] == "files") {
+    if (!reads) return methodNotAllowed("GET");
+    return serveFile(config.filesDir, segments[2], FileKind::Picture);
+  }
+  if (isApi(segments)) return jsonError(404, "Adresse inconnue.");
+
+  if (segments.size() == 2 && segments[0] == "telechargements") {
+    if (!reads) return methodNotAllowed("GET");
+    if (segments[1] == "maj.json") return serveManifest(config.releasesDir);
+    return serveFile(config.releasesDir, segments[1], FileKind::Package);
+  }
+  if (segments.size() != 1) return pageNotFound();
+  const std::string& first = segments[0];
+  if (first == "inscription") {
+    if (method == "POST") return signUp(request);
+    if (reads) return signUpPage({}, "");
+    return methodNotAllowed("GET, POST");
+  }
+  if (!reads) return methodNotAllowed("GET");
+  if (first.empty()) return home();
+  if (first == "site.css") return stylesheet();
+  auto name = percentDecode(first);
+  if (!name) return pageNotFound();
+  return profile(*name);
+}
+
+std::optional<int64_t> Site::authenticate(const HttpRequest& request, HttpResponse& refusal) {
+  std::string header = request.header("Authorization");
+  constexpr std::string_view kBearer = "Bearer ";
+  if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0) {
+    refusal = jsonError(401, "Jeton manquant : connecte-toi.");
+    return std::nullopt;
+  }
+  auto owner = store.tokenOwner(tokenHash(header.substr(kBearer.size())), config.clock());
+  if (!owner) refusal = jsonError(401, "Session expirée ou inconnue : reconnecte-toi.");
+  return owner;
+}
+
+HttpResponse Site::login(const HttpRequest& request) {
+  HttpResponse refusal;
+  auto body = objectBody(request, refusal);
+  if (!body) return refusal;
+  auto username = body->find("username");
+  auto password = body->find("password");
+  if (username == body->end() || password == body->end() || !username->is_string() ||
+      !password->is_string()) {
+    return jsonError(400, "Champs attendus : username et password, en texte.");
+  }
+  std::string identifier(trimSpaces(username->get_ref<const std::string&>()));
+  const auto& secret = password->get_ref<const std::string&>();
+  int64_t now = config.clock();
+  std::string throttleKey = lowerAscii(identifier);
+  if (!signIns.admit(throttleKey, request.remoteAddress, now)) {
+    auto response = jsonError(429, "Trop de tentatives de connexion : réessaie plus tard.");
+    response.headers.emplace_back("Retry-After", "60");
+    return response;
+  }
+  std::optional<Account> account;
+  if (!identifier.empty() && secret.size() <= kMaxPasswordBytes)
+    account = store.findAccount(identifier);
+  bool good = false;
+  if (account) {
+    good = verifyPassword(account->passwordHash, secret);
+  } else {
+    verifyAgainstNothing(secret);
+  }
+  if (!good) {
+    signIns.failed(throttleKey, now);
+    return jsonError(401, "Identifiant ou mot de passe incorrect.");
+  }
+  signIns.succeeded(throttleKey);
+  std::string token = newToken();
+  store.addToken(account->id, tokenHash(token), now + config.tokenLifetimeMs);
+  return json(200, {{"token", token},
+                    {"username", account->name},
+                    {"displayName", account->displayName},
+                    {"total", account->total}});
+}
+
+HttpResponse Site::postScore(const HttpRequest& request) {
+  HttpResponse refusal;
+  auto owner = authenticate(request, refusal);
+  if (!owner) return refusal;
+  auto body = objectBody(request, refusal);
+  if (!body) return refusal;
+  auto total = body->find("total");
+  if (total == body->end() || !total->is_number() || total->get<double>() < 0) {
+    return jsonError(400, "« total » doit être un nombre positif ou nul.");
+  }
+  double seenReset = 0;
+  if (auto seen = body->find("seenReset"); seen != body->end() && !seen->is_null()) {
+    if (!seen->is_number()) return jsonError(400, "« seenReset » doit être un nombre.");
+    seenReset = seen->get<double>();
+  }
+  int64_t now = config.clock();
+  if (!posts.take(std::to_string(*owner), now)) {
+    auto response = jsonError(429, "Trop d’envois de score : six par minute au plus.");
+    response.headers.emplace_back("Retry-After", "10");
+    return response;
+  }
+  double posted = total->get<double>();
+  int64_t lastReset = store.lastReset();
+  auto account = store.changeScore(*owner, now, [&](const Account& stored) {
+    return scorePost(config.cap, stored, posted, seenReset, lastReset, now);
+  });
+  if (!account) return jsonError(401, "Session expirée ou inconnue : reconnecte-toi.");
+  nlohmann::json answer = {
+      {"total", account->total}, {"score", account->score}, {"rang", store.position(*owner)}};
+  if (account->total < std::floor(posted)) answer["clipped"] = true;
+  if (lastReset != 0 && seenReset < static_cast<double>(lastReset)) answer["resetAt"] = lastReset;
+  return json(200, answer);
+}
+
+std::string Site::topJson(const std::shared_ptr<const std::vector<LeaderEntry>>& top) {
+  std::lock_guard lock(topTextMutex);
+  if (top != topTextFor) {
+    auto entries = nlohmann::json::array();
+    for (const auto& entry : *top) {
+      entries.push_back({{"username", entry.name},
+                         {"displayName", entry.displayName},
+                         {"avatarUrl", entry.avatarUrl},
+                         {"total", entry.score}});
+    }
+    topText = entries.dump();
+    topTextFor = top;
+  }
+  return topText;
+}
+
+HttpResponse Site::readLeaderboard(const HttpRequest& request) {
+  HttpResponse refusal;
+  auto owner = authenticate(request, refusal);
+  if (!owner) return refusal;
+  std::string body = "{\"top\":" + topJson(store.top(kTopSize)) +
+                     ",\"rang\":" + std::to_string(store.position(*owner)) + "}";
+  return {200, "application/json; charset=utf-8", std::move(body), {}, {}};
+}
+
+HttpResponse Site::signOut(const HttpRequest& request) {
+  HttpResponse refusal;
+  if (!authenticate(request, refusal)) return refusal;
+  std::string header = request.header("Authorization");
+  store.revokeToken(tokenHash(header.substr(std::string_view("Bearer ").size())));
+  return {204, "", "", {}, {}};
+}
+
+HttpResponse Site::profile(const std::string& name) {
+  if (name.empty() || name.find('@') != std::string::npos) return pageNotFound();
+  auto account = store.findAccount(name);
+  if (!account) return pageNotFound();
+  return profilePage(*account, store.position(account->id));
+}
+
+HttpResponse Site::home() { return homePage(*store.top(20), store.accountCount()); }
+
+HttpResponse Site::signUp(const HttpRequest& request) {
+  SignUpForm form{std::string(trimSpaces(formField(request.body, "pseudo"))),
+                  std::string(trimSpaces(formField(request.body, "email"))),
+                  std::string(trimSpaces(formField(request.body, "nom")))};
+  std::string password = formField(request.body, "mdp");
+  auto refuse = [&](int status, std::string_view text) {
+    auto page = signUpPage(form, text);
+    page.status = status;
+    return page;
+  };
+  if (auto problem = checkName(form.name)) return refuse(400, *problem);
+  if (!form.email.empty()) {
+    if (auto problem = checkEmail(form.email)) return refuse(400, *problem);
+  }
+  if (auto problem = checkDisplayName(form.displayName)) return refuse(400, *problem);
+  if (auto problem = checkPassword(password)) return refuse(400, *problem);
+  if (password != formField(request.body, "mdp2")) {
+    return refuse(400, "Les deux mots de passe ne sont pas les mêmes.");
+  }
+  if (!signUps.take(request.remoteAddress, config.clock())) {
+    return refuse(429, "Trop d’inscriptions depuis cette adresse : réessaie dans une heure.");
+  }
+  auto created = store.createAccount(
+      {form.name, form.email, form.displayName, "", hashPassword(password)}, config.clock());
+  if (created == CreateResult::NameTaken) return refuse(409, "Ce pseudo est déjà pris.");
+  if (created == CreateResult::EmailTaken)
+    return refuse(409, "Cette adresse e-mail a déjà un compte.");
+  return signUpDonePage(form.name);
+}
+
+}  // namespace olvane::site

@@ -1,0 +1,85 @@
+// A thin RAII layer over SQLite: a connection, and prepared statements whose
+// values are always bound, never spliced into the SQL text.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace olvane::site {
+
+class SqliteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Statement;
+
+class Database {
+ public:
+  // Opens (creating when `create`) the file with WAL journaling and a busy wait.
+  Database(const std::string& path, bool create);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void exec(const char* sql);
+  Statement prepare(std::string_view sql);
+  int64_t lastInsertId() const { return sqlite3_last_insert_rowid(handle); }
+  int changes() const { return sqlite3_changes(handle); }
+  sqlite3* raw() const { return handle; }
+
+ private:
+  sqlite3* handle = nullptr;
+};
+
+class Statement {
+ public:
+  Statement(sqlite3* db, std::string_view sql);
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement& operator=(Statement&&) = delete;
+
+  // Binds by position, from 1, and returns the statement for chaining.
+  Statement& bind(int index, int64_t value);
+  Statement& bind(int index, double value);
+  Statement& bind(int index, std::string_view text);
+  Statement& bindNull(int index);
+  // Steps once: true while a row is available.
+  bool step();
+  // Steps to the end, for statements that return nothing.
+  void run();
+  // Clears bindings and rewinds, so the statement can be used again.
+  void reset();
+
+  int64_t integer(int column) const { return sqlite3_column_int64(handle, column); }
+  double real(int column) const { return sqlite3_column_double(handle, column); }
+  std::string text(int column) const;
+  bool isNull(int column) const { return sqlite3_column_type(handle, column) == SQLITE_NULL; }
+
+ private:
+  sqlite3_stmt* handle = nullptr;
+  sqlite3* db = nullptr;
+};
+
+// Begins an immediate transaction; rolls back unless `commit` ran.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Database& db;
+  bool done = false;
+};
+
+}  // namespace olvane::site

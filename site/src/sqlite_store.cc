@@ -1,0 +1,337 @@
+#include "site/src/sqlite_store.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace olvane::site {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  email TEXT UNIQUE COLLATE NOCASE,
+  display_name TEXT NOT NULL DEFAULT '',
+  avatar_url TEXT NOT NULL DEFAULT '',
+  password_hash TEXT NOT NULL,
+  total REAL NOT NULL DEFAULT 0,
+  score REAL NOT NULL DEFAULT 0,
+  reached_at INTEGER NOT NULL,
+  posted_at INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS accounts_by_score ON accounts (score DESC, reached_at, id);
+CREATE TABLE IF NOT EXISTS tokens (
+  hash TEXT PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS tokens_by_account ON tokens (account_id);
+CREATE TABLE IF NOT EXISTS resets (at INTEGER PRIMARY KEY);
+)sql";
+
+constexpr std::string_view kAccountColumns =
+    "id, name, coalesce(email, ''), display_name, avatar_url, password_hash, total, score, "
+    "posted_at, created_at";
+
+Account readAccount(const Statement& row) {
+  Account account;
+  account.id = row.integer(0);
+  account.name = row.text(1);
+  account.email = row.text(2);
+  account.displayName = row.text(3);
+  account.avatarUrl = row.text(4);
+  account.passwordHash = row.text(5);
+  account.total = row.real(6);
+  account.score = row.real(7);
+  account.postedAt = row.integer(8);
+  account.createdAt = row.integer(9);
+  return account;
+}
+
+std::string accountQuery(std::string_view where) {
+  return "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE " + std::string(where);
+}
+
+int64_t readDataVersion(Database& db) {
+  auto statement = db.prepare("PRAGMA data_version");
+  statement.step();
+  return statement.integer(0);
+}
+
+}  // namespace
+
+// A read connection with its statements prepared once.
+struct SqliteStore::Reader {
+  explicit Reader(const std::string& path)
+      : db(path, false),
+        byName(db.prepare(accountQuery("name = ?1"))),
+        byEmail(db.prepare(accountQuery("email = ?1"))),
+        byId(db.prepare(accountQuery("id = ?1"))),
+        tokenOwner(db.prepare("SELECT account_id FROM tokens WHERE hash = ?1 AND expires_at > ?2")),
+        top(db.prepare("SELECT name, display_name, avatar_url, score FROM accounts "
+                       "ORDER BY score DESC, reached_at, id LIMIT ?1")),
+        count(db.prepare("SELECT count(*) FROM accounts")) {}
+
+  Database db;
+  Statement byName, byEmail, byId, tokenOwner, top, count;
+};
+
+// Lends a reader for one call and gives it back to the pool.
+class SqliteStore::Borrowed {
+ public:
+  Borrowed(SqliteStore& store, std::unique_ptr<Reader> reader)
+      : store(store), reader(std::move(reader)) {}
+  ~Borrowed() {
+    std::lock_guard lock(store.readersMutex);
+    store.idleReaders.push_back(std::move(reader));
+  }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+  Reader* operator->() const { return reader.get(); }
+
+ private:
+  SqliteStore& store;
+  std::unique_ptr<Reader> reader;
+};
+
+SqliteStore::SqliteStore(const std::string& file) : path(file) {
+  writer = std::make_unique<Database>(path, true);
+  writer->exec(kSchema);
+  std::lock_guard lock(writeMutex);
+  dataVersion = readDataVersion(*writer);
+  loadMemory();
+}
+
+SqliteStore::~SqliteStore() = default;
+
+SqliteStore::Borrowed SqliteStore::borrowReader() {
+  std::unique_ptr<Reader> reader;
+  {
+    std::lock_guard lock(readersMutex);
+    if (!idleReaders.empty()) {
+      reader = std::move(idleReaders.back());
+      idleReaders.pop_back();
+    }
+  }
+  if (!reader) reader = std::make_unique<Reader>(path);
+  return {*this, std::move(reader)};
+}
+
+void SqliteStore::loadMemory() {
+  ranking.clear();
+  auto rows = writer->prepare("SELECT id, score, reached_at FROM accounts");
+  while (rows.step()) ranking.put(rows.integer(0), rows.real(1), rows.integer(2));
+  auto last = writer->prepare("SELECT coalesce(max(at), 0) FROM resets");
+  last.step();
+  resetAt = last.integer(0);
+  topCacheValid = false;
+}
+
+void SqliteStore::followOtherWriters() {
+  int64_t version = readDataVersion(*writer);
+  if (version == dataVersion) return;
+  dataVersion = version;
+  loadMemory();
+}
+
+CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs) {
+  std::lock_guard lock(writeMutex);
+  followOtherWriters();
+  Transaction transaction(*writer);
+  auto nameTaken = writer->prepare("SELECT 1 FROM accounts WHERE name = ?1");
+  if (nameTaken.bind(1, account.name).step()) return CreateResult::NameTaken;
+  if (!account.email.empty()) {
+    auto emailTaken = writer->prepare("SELECT 1 FROM accounts WHERE email = ?1");
+    if (emailTaken.bind(1, account.email).step()) return CreateResult::EmailTaken;
+  }
+  auto insert = writer->prepare(
+      "INSERT INTO accounts (name, email, display_name, avatar_url, password_hash, reached_at, "
+      "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
+  insert.bind(1, account.name);
+  if (account.email.empty()) {
+    insert.bindNull(2);
+  } else {
+    insert.bind(2, account.email);
+  }
+  insert.bind(3, account.displayName).bind(4, account.avatarUrl).bind(5, account.passwordHash);
+  insert.bind(6, nowMs).run();
+  int64_t id = writer->lastInsertId();
+  transaction.commit();
+  ranking.put(id, 0, nowMs);
+  topCacheValid = false;
+  return CreateResult::Created;
+}
+
+std::optional<Account> SqliteStore::findAccount(std::string_view nameOrEmail) {
+  auto reader = borrowReader();
+  auto& query = nameOrEmail.find('@') != std::string_view::npos ? reader->byEmail : reader->byName;
+  query.reset();
+  std::optional<Account> found;
+  if (query.bind(1, nameOrEmail).step()) found = readAccount(query);
+  query.reset();
+  return found;
+}
+
+std::optional<Account> SqliteStore::accountById(int64_t id) {
+  auto reader = borrowReader();
+  reader->byId.reset();
+  std::optional<Account> found;
+  if (reader->byId.bind(1, id).step()) found = readAccount(reader->byId);
+  reader->byId.reset();
+  return found;
+}
+
+bool SqliteStore::setPasswordHash(std::string_view name, std::string_view hash) {
+  std::lock_guard lock(writeMutex);
+  Transaction transaction(*writer);
+  auto update = writer->prepare("UPDATE accounts SET password_hash = ?2 WHERE name = ?1");
+  update.bind(1, name).bind(2, hash).run();
+  if (writer->changes() == 0) return false;
+  auto revoke = writer->prepare(
+      "DELETE FROM tokens WHERE account_id = (SELECT id FROM accounts WHERE name = ?1)");
+  revoke.bind(1, name).run();
+  transaction.commit();
+  return true;
+}
+
+bool SqliteStore::setProfile(std::string_view name, std::string_view displayName,
+                             std::string_view avatarUrl) {
+  std::lock_guard lock(writeMutex);
+  auto update =
+      writer->prepare("UPDATE accounts SET display_name = ?2, avatar_url = ?3 WHERE name = ?1");
+  update.bind(1, name).bind(2, displayName).bind(3, avatarUrl).run();
+  topCacheValid = false;
+  return writer->changes() > 0;
+}
+
+void SqliteStore::addToken(int64_t accountId, std::string_view hash, int64_t expiresAtMs) {
+  std::lock_guard lock(writeMutex);
+  auto insert =
+      writer->prepare("INSERT INTO tokens (hash, account_id, expires_at) VALUES (?1, ?2, ?3)");
+  insert.bind(1, hash).bind(2, accountId).bind(3, expiresAtMs).run();
+}
+
+std::optional<int64_t> SqliteStore::tokenOwner(std::string_view hash, int64_t nowMs) {
+  auto reader = borrowReader();
+  auto& query = reader->tokenOwner;
+  query.reset();
+  std::optional<int64_t> owner;
+  if (query.bind(1, hash).bind(2, nowMs).step()) owner = query.integer(0);
+  query.reset();
+  return owner;
+}
+
+void SqliteStore::revokeToken(std::string_view hash) {
+  std::lock_guard lock(writeMutex);
+  writer->prepare("DELETE FROM tokens WHERE hash = ?1").bind(1, hash).run();
+}
+
+void SqliteStore::dropExpiredTokens(int64_t nowMs) {
+  std::lock_guard lock(writeMutex);
+  writer->prepare("DELETE FROM tokens WHERE expires_at <= ?1").bind(1, nowMs).run();
+}
+
+std::optional<Account> SqliteStore::changeScore(int64_t accountId, int64_t nowMs,
+                                                const ScoreRule& rule) {
+  std::lock_guard lock(writeMutex);
+  followOtherWriters();
+  Transaction transaction(*writer);
+  auto select = writer->prepare(accountQuery("id = ?1"));
+  if (!select.bind(1, accountId).step()) return std::nullopt;
+  Account account = readAccount(select);
+  ScoreChange change = rule(account);
+  bool scoreMoved = change.score != account.score;
+  auto update = writer->prepare(
+      "UPDATE accounts SET total = ?2, score = ?3, posted_at = ?4, "
+      "reached_at = CASE WHEN ?5 THEN ?4 ELSE reached_at END WHERE id = ?1");
+  update.bind(1, accountId).bind(2, change.total).bind(3, change.score).bind(4, nowMs);
+  update.bind(5, static_cast<int64_t>(scoreMoved)).run();
+  transaction.commit();
+  if (scoreMoved) {
+    int64_t before = ranking.position(accountId);
+    ranking.put(accountId, change.score, nowMs);
+    int64_t after = ranking.position(accountId);
+    auto inCache = [&](int64_t place) { return place <= static_cast<int64_t>(topCacheLimit); };
+    if (inCache(before) || inCache(after)) topCacheValid = false;
+  }
+  account.total = change.total;
+  account.score = change.score;
+  account.postedAt = nowMs;
+  return account;
+}
+
+std::shared_ptr<const std::vector<LeaderEntry>> SqliteStore::top(size_t limit) {
+  {
+    std::lock_guard lock(writeMutex);
+    followOtherWriters();
+    if (topCacheValid && topCacheLimit == limit) return topCache;
+  }
+  auto entries = std::make_shared<std::vector<LeaderEntry>>();
+  {
+    auto reader = borrowReader();
+    auto& query = reader->top;
+    query.reset();
+    query.bind(1, static_cast<int64_t>(limit));
+    while (query.step()) {
+      entries->push_back({query.text(0), query.text(1), query.text(2), query.real(3)});
+    }
+    query.reset();
+  }
+  std::lock_guard lock(writeMutex);
+  // A change that landed while the rows were read leaves the cache invalid for
+  // the next call; these rows are still a snapshot of one moment.
+  topCache = entries;
+  topCacheLimit = limit;
+  topCacheValid = true;
+  return entries;
+}
+
+int64_t SqliteStore::position(int64_t accountId) {
+  std::lock_guard lock(writeMutex);
+  followOtherWriters();
+  return ranking.position(accountId);
+}
+
+int64_t SqliteStore::accountCount() {
+  auto reader = borrowReader();
+  reader->count.reset();
+  reader->count.step();
+  int64_t count = reader->count.integer(0);
+  reader->count.reset();
+  return count;
+}
+
+int64_t SqliteStore::resetLeaderboard(int64_t nowMs) {
+  std::lock_guard lock(writeMutex);
+  followOtherWriters();
+  // Reset moments only move forward, even if the clock went back.
+  int64_t at = std::max(nowMs, resetAt + 1);
+  Transaction transaction(*writer);
+  writer->prepare("INSERT INTO resets (at) VALUES (?1)").bind(1, at).run();
+  writer->prepare("UPDATE accounts SET score = 0, reached_at = ?1").bind(1, at).run();
+  transaction.commit();
+  loadMemory();
+  return at;
+}
+
+int64_t SqliteStore::lastReset() {
+  std::lock_guard lock(writeMutex);
+  followOtherWriters();
+  return resetAt;
+}
+
+void SqliteStore::backupTo(const std::string& target) {
+  Database copy(target, true);
+  auto reader = borrowReader();
+  sqlite3_backup* backup = sqlite3_backup_init(copy.raw(), "main", reader->db.raw(), "main");
+  if (backup == nullptr) throw SqliteError(std::string("backup: ") + sqlite3_errmsg(copy.raw()));
+  int result = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  if (result != SQLITE_DONE) {
+    throw SqliteError(std::string("backup: ") + sqlite3_errstr(result));
+  }
+}
+
+}  // namespace olvane::site

@@ -1,0 +1,64 @@
+// The store on one SQLite file: one connection writes (behind a mutex), a small
+// pool of connections reads alongside it thanks to WAL. Positions come from an
+// in-memory ranking that follows every score change, and is rebuilt when another
+// process (a maintainer command) changed the file.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "site/src/ranking.h"
+#include "site/src/sqlite.h"
+#include "site/src/store.h"
+
+namespace olvane::site {
+
+class SqliteStore : public Store {
+ public:
+  explicit SqliteStore(const std::string& path);
+  ~SqliteStore() override;
+
+  CreateResult createAccount(const NewAccount& account, int64_t nowMs) override;
+  std::optional<Account> findAccount(std::string_view nameOrEmail) override;
+  std::optional<Account> accountById(int64_t id) override;
+  bool setPasswordHash(std::string_view name, std::string_view hash) override;
+  bool setProfile(std::string_view name, std::string_view displayName,
+                  std::string_view avatarUrl) override;
+  void addToken(int64_t accountId, std::string_view hash, int64_t expiresAtMs) override;
+  std::optional<int64_t> tokenOwner(std::string_view hash, int64_t nowMs) override;
+  void revokeToken(std::string_view hash) override;
+  void dropExpiredTokens(int64_t nowMs) override;
+  std::optional<Account> changeScore(int64_t accountId, int64_t nowMs,
+                                     const ScoreRule& rule) override;
+  std::shared_ptr<const std::vector<LeaderEntry>> top(size_t limit) override;
+  int64_t position(int64_t accountId) override;
+  int64_t accountCount() override;
+  int64_t resetLeaderboard(int64_t nowMs) override;
+  int64_t lastReset() override;
+  void backupTo(const std::string& path) override;
+
+ private:
+  struct Reader;
+  class Borrowed;
+  Borrowed borrowReader();
+  // With `writeMutex` held: reloads what memory keeps when another process wrote.
+  void followOtherWriters();
+  void loadMemory();
+
+  std::string path;
+  std::mutex writeMutex;
+  std::unique_ptr<Database> writer;
+  int64_t dataVersion = 0;
+  Ranking ranking;
+  int64_t resetAt = 0;
+  std::shared_ptr<const std::vector<LeaderEntry>> topCache;
+  size_t topCacheLimit = 0;
+  bool topCacheValid = false;
+
+  std::mutex readersMutex;
+  std::vector<std::unique_ptr<Reader>> idleReaders;
+};
+
+}  // namespace olvane::site

@@ -1,0 +1,96 @@
+// Everything the site keeps, behind one small interface: accounts, tokens, scores
+// and leaderboard resets. SQLite implements it (sqlite_store.h); a server database
+// could take its place without touching the routes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace olvane::site {
+
+struct Account {
+  int64_t id = 0;
+  std::string name;
+  std::string email;
+  std::string displayName;
+  std::string avatarUrl;
+  std::string passwordHash;
+  // Lifetime olvane as the site counts it: never lowered, untouched by resets.
+  double total = 0;
+  // Olvane counted since the last leaderboard reset: what the leaderboard ranks.
+  double score = 0;
+  // When the last score post was accepted (ms since the epoch), 0 before any.
+  int64_t postedAt = 0;
+  int64_t createdAt = 0;
+};
+
+struct NewAccount {
+  std::string name;
+  std::string email;
+  std::string displayName;
+  std::string avatarUrl;
+  std::string passwordHash;
+};
+
+enum class CreateResult { Created, NameTaken, EmailTaken };
+
+struct LeaderEntry {
+  std::string name;
+  std::string displayName;
+  std::string avatarUrl;
+  double score = 0;
+};
+
+// A score change decided inside the store's transaction, from the account as stored.
+struct ScoreChange {
+  double total = 0;
+  double score = 0;
+};
+using ScoreRule = std::function<ScoreChange(const Account& stored)>;
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual CreateResult createAccount(const NewAccount& account, int64_t nowMs) = 0;
+  // By name (letter case ignored for A-Z) or, when it holds an @, by e-mail address.
+  virtual std::optional<Account> findAccount(std::string_view nameOrEmail) = 0;
+  virtual std::optional<Account> accountById(int64_t id) = 0;
+  // Replaces the hash and ends every token of the account; false when unknown.
+  virtual bool setPasswordHash(std::string_view name, std::string_view hash) = 0;
+  virtual bool setProfile(std::string_view name, std::string_view displayName,
+                          std::string_view avatarUrl) = 0;
+
+  virtual void addToken(int64_t accountId, std::string_view hash, int64_t expiresAtMs) = 0;
+  // The account holding a token that has not expired at `nowMs`.
+  virtual std::optional<int64_t> tokenOwner(std::string_view hash, int64_t nowMs) = 0;
+  virtual void revokeToken(std::string_view hash) = 0;
+  virtual void dropExpiredTokens(int64_t nowMs) = 0;
+
+  // Applies `rule` to the stored account in one transaction and keeps its result;
+  // the account as stored afterwards, or nothing when the account is gone.
+  virtual std::optional<Account> changeScore(int64_t accountId, int64_t nowMs,
+                                             const ScoreRule& rule) = 0;
+  // The first `limit` accounts by score, best first: a higher score first, then the
+  // one that reached it earlier, then the older account. The same snapshot is
+  // handed out until the order of those accounts changes.
+  virtual std::shared_ptr<const std::vector<LeaderEntry>> top(size_t limit) = 0;
+  // 1-based position of the account in that same order.
+  virtual int64_t position(int64_t accountId) = 0;
+  virtual int64_t accountCount() = 0;
+
+  // Starts a new leaderboard: every score back to 0; returns the reset moment.
+  virtual int64_t resetLeaderboard(int64_t nowMs) = 0;
+  // The last reset moment (ms since the epoch), 0 when the board was never reset.
+  virtual int64_t lastReset() = 0;
+
+  // A consistent copy of everything into a new file, while the site goes on serving.
+  virtual void backupTo(const std::string& path) = 0;
+};
+
+}  // namespace olvane::site

@@ -1,0 +1,78 @@
+#include "site/src/cors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace olvane::site {
+namespace {
+
+std::string headerOf(const CorsAnswer& answer, std::string_view name) {
+  for (const auto& [key, value] : answer.headers) {
+    if (key == name) return value;
+  }
+  return "";
+}
+
+TEST(Cors, OnlyListedOriginsAreEchoedNeverAWildcard) {
+  auto allowed = defaultOrigins();
+  struct Case {
+    std::string origin;
+    std::string echoed;
+  };
+  const Case cases[] = {
+      {"olvane://app", "olvane://app"},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+      {"http://127.0.0.1:8081", ""},
+      {"http://localhost:8080", ""},
+      {"https://evil.example", ""},
+      {"olvane://app.evil", ""},
+      {"null", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    auto answer = decideCors(allowed, c.origin, false, "", "");
+    EXPECT_FALSE(answer.refused) << c.origin;
+    EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Origin"), c.echoed) << c.origin;
+  }
+}
+
+TEST(Cors, APreflightForTheBearerTokenIsAnsweredForAllowedOrigins) {
+  auto answer =
+      decideCors(defaultOrigins(), "olvane://app", true, "DELETE", "authorization, Content-Type");
+  EXPECT_FALSE(answer.refused);
+  EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Origin"), "olvane://app");
+  EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Headers"), "Authorization, Content-Type");
+  EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Methods"), "GET, POST, DELETE");
+  EXPECT_EQ(headerOf(answer, "Vary"), "Origin");
+}
+
+TEST(Cors, PreflightsFromOtherOriginsOrForOtherMethodsAndHeadersAreRefused) {
+  struct Case {
+    std::string origin, method, headers;
+  };
+  const Case cases[] = {
+      {"https://evil.example", "POST", "authorization"},
+      {"olvane://app", "PUT", "authorization"},
+      {"olvane://app", "POST", "authorization, x-custom"},
+      {"olvane://app", "", ""},
+  };
+  for (const auto& c : cases) {
+    auto answer = decideCors(defaultOrigins(), c.origin, true, c.method, c.headers);
+    EXPECT_TRUE(answer.refused) << c.origin << " " << c.method << " " << c.headers;
+    EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Origin"), "");
+  }
+}
+
+TEST(Cors, AConfiguredListReplacesTheDefaults) {
+  std::vector<std::string> allowed = {"https://olvane.example"};
+  EXPECT_EQ(headerOf(decideCors(allowed, "https://olvane.example", false, "", ""),
+                     "Access-Control-Allow-Origin"),
+            "https://olvane.example");
+  EXPECT_EQ(
+      headerOf(decideCors(allowed, "olvane://app", false, "", ""), "Access-Control-Allow-Origin"),
+      "");
+}
+
+}  // namespace
+}  // namespace olvane::site

@@ -1,0 +1,63 @@
+#include "site/src/options.h"
+
+#include <gtest/gtest.h>
+
+#include "site/src/cors.h"
+
+namespace olvane::site {
+namespace {
+
+TEST(CommandLine, ServeTakesItsOptions) {
+  auto parsed = parseCommandLine({"serve", "--port", "0", "--database", "x.db", "--releases", "rel",
+                                  "--origin", "https://a.example", "--origin", "olvane://app",
+                                  "--token-days", "7"});
+  ASSERT_TRUE(parsed.line) << parsed.error;
+  EXPECT_EQ(parsed.line->command, "serve");
+  EXPECT_EQ(parsed.line->listen.port, 0);
+  EXPECT_EQ(parsed.line->database, "x.db");
+  EXPECT_EQ(parsed.line->releasesDir, "rel");
+  EXPECT_EQ(parsed.line->origins, (std::vector<std::string>{"https://a.example", "olvane://app"}));
+  EXPECT_EQ(parsed.line->tokenDays, 7);
+}
+
+TEST(CommandLine, DefaultOriginsAreTheGamesOwn) {
+  auto parsed = parseCommandLine({"serve"});
+  ASSERT_TRUE(parsed.line);
+  EXPECT_EQ(parsed.line->origins, defaultOrigins());
+  EXPECT_EQ(parsed.line->listen.address, "127.0.0.1");
+}
+
+TEST(CommandLine, PlainHttpOnlyOnLoopback) {
+  EXPECT_TRUE(parseCommandLine({"serve", "--address", "::1"}).line);
+  EXPECT_TRUE(parseCommandLine({"serve", "--address", "127.0.0.2"}).line);
+  EXPECT_FALSE(parseCommandLine({"serve", "--address", "0.0.0.0"}).line);
+  EXPECT_TRUE(
+      parseCommandLine({"serve", "--address", "0.0.0.0", "--cert", "c", "--key", "k"}).line);
+}
+
+TEST(CommandLine, MistakesAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"fly"}, "unknown command fly"},
+      {{"serve", "--port"}, "--port needs a value"},
+      {{"serve", "--port", "70000"}, "--port needs a number from 0 to 65535"},
+      {{"serve", "--origin", "*"}, "--origin needs one exact origin"},
+      {{"serve", "--cert", "c"}, "--cert and --key go together"},
+      {{"serve", "--bogus", "1"}, "unknown option --bogus"},
+      {{"create-account"}, "create-account takes one argument"},
+      {{"reset-leaderboard", "x"}, "reset-leaderboard takes no argument"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseCommandLine(c.args);
+    EXPECT_FALSE(parsed.line);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+  EXPECT_EQ(parseCommandLine({"serve", "--help"}).line->command, "help");
+}
+
+}  // namespace
+}  // namespace olvane::site

@@ -1,0 +1,312 @@
+// The routes as the game and people meet them, on a real store with a clock the
+// tests move; the transport itself is covered by the end-to-end tests.
+#include "site/src/site.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "site/src/secrets.h"
+#include "site/src/sqlite_store.h"
+#include "site/tests/temp_db.h"
+
+namespace olvane::site {
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kStart = 1'800'000'000'000;
+constexpr int64_t kDay = 24LL * 3600 * 1000;
+
+class Routes : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    initSecrets();
+    passwordHash = new std::string(hashPassword("bonjour-olvane"));
+  }
+  static void TearDownTestSuite() { delete passwordHash; }
+  static inline std::string* passwordHash = nullptr;
+
+  TempFolder folder;
+  SqliteStore store{folder.file("site.db")};
+  int64_t now = kStart;
+  Site site{store, config()};
+
+  SiteConfig config() {
+    SiteConfig settings;
+    settings.origins = {"olvane://app"};
+    settings.releasesDir = folder.file("releases");
+    settings.filesDir = folder.file("files");
+    settings.clock = [this] { return now; };
+    std::filesystem::create_directories(settings.releasesDir);
+    std::filesystem::create_directories(settings.filesDir);
+    return settings;
+  }
+
+  void SetUp() override {
+    store.createAccount({"alice", "alice@example.fr", "", "/api/files/alice.png", *passwordHash},
+                        now);
+  }
+
+  HttpResponse call(const std::string& method, const std::string& target,
+                    const std::string& body = "", const std::string& token = "",
+                    const std::string& origin = "") {
+    HttpRequest request{method, target, {}, body, "127.0.0.1"};
+    if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+    if (!origin.empty()) request.headers.emplace_back("Origin", origin);
+    return site.handle(request);
+  }
+
+  std::string signIn(const std::string& name = "alice") {
+    auto response = call("POST", "/api/app/login",
+                         json{{"username", name}, {"password", "bonjour-olvane"}}.dump());
+    EXPECT_EQ(response.status, 200) << response.body;
+    return json::parse(response.body)["token"];
+  }
+
+  HttpResponse post(const std::string& token, double total, double seenReset = 0) {
+    return call("POST", "/api/app/clicker", json{{"total", total}, {"seenReset", seenReset}}.dump(),
+                token);
+  }
+};
+
+std::string header(const HttpResponse& response, std::string_view name) {
+  for (const auto& [key, value] : response.headers) {
+    if (key == name) return value;
+  }
+  return "";
+}
+
+TEST_F(Routes, SignInByNameOrEmailGivesATokenTheCanonicalNameAndTheTotal) {
+  for (std::string identifier : {"alice", "  ALICE ", "alice@example.fr"}) {
+    auto response = call("POST", "/api/app/login",
+                         json{{"username", identifier}, {"password", "bonjour-olvane"}}.dump());
+    ASSERT_EQ(response.status, 200) << identifier;
+    auto answer = json::parse(response.body);
+    EXPECT_EQ(answer["username"], "alice");
+    EXPECT_EQ(answer["total"], 0);
+    EXPECT_EQ(answer["token"].get<std::string>().size(), 43U);
+  }
+}
+
+TEST_F(Routes, WrongCredentialsAnswer401WithTheWordTheGameLooksFor) {
+  for (auto [name, password] :
+       {std::pair{"alice", "wrong"}, {"nobody", "bonjour-olvane"}, {"", "bonjour-olvane"}}) {
+    auto response =
+        call("POST", "/api/app/login", json{{"username", name}, {"password", password}}.dump());
+    EXPECT_EQ(response.status, 401) << name;
+    EXPECT_NE(response.body.find("Identifiant"), std::string::npos);
+  }
+}
+
+TEST_F(Routes, MalformedSignInsAnswer400) {
+  for (std::string body : {"", "{", "[]", "\"x\"", R"({"username":"alice"})",
+                           R"({"username":1,"password":"bonjour-olvane"})",
+                           R"({"username":"alice","password":null})"}) {
+    auto response = call("POST", "/api/app/login", body);
+    EXPECT_EQ(response.status, 400) << body;
+    EXPECT_TRUE(json::parse(response.body).contains("error"));
+  }
+}
+
+TEST_F(Routes, RepeatedFailuresThrottleTheAccount) {
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(call("POST", "/api/app/login", R"({"username":"alice","password":"nope"})").status,
+              401);
+  }
+  auto locked =
+      call("POST", "/api/app/login", R"({"username":"alice","password":"bonjour-olvane"})");
+  EXPECT_EQ(locked.status, 429);
+  EXPECT_EQ(header(locked, "Retry-After"), "60");
+  now += 16 * 60 * 1000;
+  EXPECT_EQ(
+      call("POST", "/api/app/login", R"({"username":"alice","password":"bonjour-olvane"})").status,
+      200);
+}
+
+TEST_F(Routes, TokensLastThirtyDaysAndTheDeleteEndsOne) {
+  std::string token = signIn();
+  EXPECT_EQ(call("GET", "/api/app/clicker", "", token).status, 200);
+  now += 30 * kDay - 1;
+  EXPECT_EQ(call("GET", "/api/app/clicker", "", token).status, 200);
+  now += 1;
+  EXPECT_EQ(call("GET", "/api/app/clicker", "", token).status, 401);
+
+  std::string other = signIn();
+  std::string kept = signIn();
+  EXPECT_EQ(call("DELETE", "/api/app/clicker", "", other).status, 204);
+  EXPECT_EQ(call("GET", "/api/app/clicker", "", other).status, 401);
+  EXPECT_EQ(call("DELETE", "/api/app/clicker", "", other).status, 401);
+  EXPECT_EQ(call("GET", "/api/app/clicker", "", kept).status, 200);
+}
+
+TEST_F(Routes, CallsWithoutAValidTokenAnswer401) {
+  for (std::string method : {"GET", "POST", "DELETE"}) {
+    EXPECT_EQ(call(method, "/api/app/clicker", R"({"total":1})").status, 401) << method;
+    EXPECT_EQ(call(method, "/api/app/clicker", R"({"total":1})", "made-up").status, 401) << method;
+  }
+}
+
+TEST_F(Routes, APostKeepsTheHigherTotalAndAnswersThePosition) {
+  std::string token = signIn();
+  auto first = json::parse(post(token, 5000.7).body);
+  EXPECT_EQ(first["total"], 5000);
+  EXPECT_EQ(first["rang"], 1);
+  EXPECT_FALSE(first.contains("resetAt"));
+  now += 120'000;
+  auto lower = json::parse(post(token, 10).body);
+  EXPECT_EQ(lower["total"], 5000);
+  auto signInAgain = json::parse(
+      call("POST", "/api/app/login", R"({"username":"alice","password":"bonjour-olvane"})").body);
+  EXPECT_EQ(signInAgain["total"], 5000);
+}
+
+TEST_F(Routes, AForgedJumpIsClippedAndSaysSo) {
+  std::string token = signIn();
+  post(token, 1e12);
+  now += 120'000;
+  auto answer = json::parse(post(token, 1e300).body);
+  EXPECT_EQ(answer["total"], 1e15);
+  EXPECT_EQ(answer["clipped"], true);
+}
+
+TEST_F(Routes, SixPostsAMinuteThen429) {
+  std::string token = signIn();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(post(token, 100 + i).status, 200) << i;
+  auto refused = post(token, 200);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_FALSE(header(refused, "Retry-After").empty());
+  now += 60'000;
+  EXPECT_EQ(post(token, 200).status, 200);
+}
+
+TEST_F(Routes, BadScorePostsAnswer400AndChangeNothing) {
+  std::string token = signIn();
+  post(token, 42);
+  for (std::string body :
+       {"", "{", "[1]", R"({"seenReset":0})", R"({"total":"1e9"})", R"({"total":-5})",
+        R"({"total":null})", R"({"total":1,"seenReset":"x"})", R"({"total":true})"}) {
+    EXPECT_EQ(call("POST", "/api/app/clicker", body, token).status, 400) << body;
+  }
+  EXPECT_EQ(store.findAccount("alice")->total, 42);
+}
+
+TEST_F(Routes, AResetIsEchoedUntilTheGameSendsItBack) {
+  std::string token = signIn();
+  post(token, 1000);
+  int64_t reset = store.resetLeaderboard(now + 1);
+  now += 120'000;
+  auto unseen = json::parse(post(token, 3000, 0).body);
+  EXPECT_EQ(unseen["resetAt"], reset);
+  EXPECT_EQ(unseen["total"], 3000);
+  EXPECT_EQ(unseen["score"], 0);
+  now += 120'000;
+  auto seen = json::parse(post(token, 3500, static_cast<double>(reset)).body);
+  EXPECT_FALSE(seen.contains("resetAt"));
+  EXPECT_EQ(seen["score"], 500);
+}
+
+TEST_F(Routes, TheLeaderboardListsTheBestWithTheCallersPosition) {
+  store.createAccount({"bob", "", "<b>Bob</b>", "https://img.example/b.png", *passwordHash}, now);
+  std::string alice = signIn();
+  std::string bob = signIn("bob");
+  post(alice, 100);
+  post(bob, 900);
+  auto board = json::parse(call("GET", "/api/app/clicker", "", alice).body);
+  ASSERT_EQ(board["top"].size(), 2U);
+  EXPECT_EQ(board["top"][0], (json{{"username", "bob"},
+                                   {"displayName", "<b>Bob</b>"},
+                                   {"avatarUrl", "https://img.example/b.png"},
+                                   {"total", 900}}));
+  EXPECT_EQ(board["top"][1]["avatarUrl"], "/api/files/alice.png");
+  EXPECT_EQ(board["rang"], 2);
+}
+
+TEST_F(Routes, ApiAnswersCarryCorsOnlyForAllowedOrigins) {
+  auto allowed = call("POST", "/api/app/login", "{", "", "olvane://app");
+  EXPECT_EQ(header(allowed, "Access-Control-Allow-Origin"), "olvane://app");
+  auto other = call("POST", "/api/app/login", "{", "", "https://evil.example");
+  EXPECT_EQ(header(other, "Access-Control-Allow-Origin"), "");
+  HttpRequest preflight{"OPTIONS",
+                        "/api/app/clicker",
+                        {{"Origin", "olvane://app"},
+                         {"Access-Control-Request-Method", "GET"},
+                         {"Access-Control-Request-Headers", "authorization,content-type"}},
+                        "",
+                        ""};
+  auto answer = site.handle(preflight);
+  EXPECT_EQ(answer.status, 204);
+  EXPECT_EQ(header(answer, "Access-Control-Allow-Headers"), "Authorization, Content-Type");
+  preflight.headers[0].second = "https://evil.example";
+  EXPECT_EQ(site.handle(preflight).status, 403);
+}
+
+TEST_F(Routes, ProfilesAreFoundByTheirEncodedNameAndEscapeEverything) {
+  store.createAccount({"Zoé/la reine", "", "<img src=x onerror=alert(1)>", "", *passwordHash}, now);
+  auto page = call("GET", "/Zo%C3%A9%2Fla%20reine");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+  EXPECT_EQ(page.body.find("<img src=x"), std::string::npos);
+  EXPECT_EQ(page.body.find("<script"), std::string::npos);
+  EXPECT_NE(header(page, "Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+  EXPECT_EQ(call("GET", "/Zo%C3%A9/la%20reine").status, 404);
+  EXPECT_EQ(call("GET", "/nobody").status, 404);
+  EXPECT_EQ(call("GET", "/alice@example.fr").status, 404);
+  EXPECT_EQ(call("GET", "/%zz").status, 404);
+  EXPECT_EQ(call("GET", "/alice").status, 200);
+}
+
+TEST_F(Routes, FilesComeOnlyFromTheirFolder) {
+  std::ofstream(folder.file("files/alice.png")) << "png";
+  std::ofstream(folder.file("secret.txt")) << "secret";
+  auto picture = call("GET", "/api/files/alice.png");
+  EXPECT_EQ(picture.status, 200);
+  EXPECT_EQ(picture.contentType, "image/png");
+  for (std::string target :
+       {"/api/files/..%2Fsecret.txt", "/api/files/../secret.txt", "/api/files/%2E%2E%2Fsecret.txt",
+        "/api/files/.hidden", "/api/files/", "/telechargements/..%2Fsecret.txt",
+        "/telechargements/..%5Csecret.txt", "/telechargements/%00", "/api/files/nothing.png"}) {
+    auto response = call("GET", target);
+    EXPECT_EQ(response.status, 404) << target;
+    EXPECT_TRUE(response.filePath.empty()) << target;
+  }
+}
+
+TEST_F(Routes, TheManifestIs204UntilOneIsPublished) {
+  EXPECT_EQ(call("GET", "/telechargements/maj.json").status, 204);
+  std::ofstream(folder.file("releases/maj.json")) << R"({"version":"0.5.0"})";
+  std::ofstream(folder.file("releases/olvane-0.5.0.zip")) << "PK";
+  auto manifest = call("GET", "/telechargements/maj.json");
+  EXPECT_EQ(manifest.status, 200);
+  EXPECT_EQ(manifest.filePath, folder.file("releases/maj.json"));
+  EXPECT_EQ(call("GET", "/telechargements/olvane-0.5.0.zip").contentType, "application/zip");
+}
+
+TEST_F(Routes, UnknownRoutesAndMethodsGetTheirStatus) {
+  EXPECT_EQ(call("GET", "/api/nothing").status, 404);
+  EXPECT_EQ(call("GET", "/a/b/c").status, 404);
+  EXPECT_EQ(call("PUT", "/api/app/clicker").status, 405);
+  EXPECT_EQ(call("GET", "/api/app/login").status, 405);
+  EXPECT_EQ(header(call("GET", "/api/app/login"), "Allow"), "POST");
+  EXPECT_EQ(call("POST", "/alice").status, 405);
+}
+
+TEST_F(Routes, SignUpCreatesAnAccountOrSaysWhy) {
+  auto created =
+      call("POST", "/inscription",
+           "pseudo=%3Cb%3EZo%C3%A9&email=zoe%40example.fr&nom=&mdp=12345678&mdp2=12345678");
+  EXPECT_EQ(created.status, 201);
+  EXPECT_NE(created.body.find("&lt;b&gt;Zoé"), std::string::npos);
+  EXPECT_EQ(store.findAccount("<b>Zoé")->email, "zoe@example.fr");
+  auto taken = call("POST", "/inscription", "pseudo=ALICE&mdp=12345678&mdp2=12345678");
+  EXPECT_EQ(taken.status, 409);
+  EXPECT_NE(taken.body.find("déjà pris"), std::string::npos);
+  EXPECT_EQ(call("POST", "/inscription", "pseudo=x&mdp=123&mdp2=123").status, 400);
+  EXPECT_EQ(call("POST", "/inscription", "pseudo=x&mdp=12345678&mdp2=12345679").status, 400);
+  EXPECT_EQ(call("GET", "/inscription").status, 200);
+}
+
+}  // namespace
+}  // namespace olvane::site
