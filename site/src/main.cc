@@ -105,6 +105,7 @@ int serveSite(Store& store, const CommandLine& line) {
   config.origins = line.origins;
   config.releasesDir = line.releasesDir;
   config.filesDir = line.filesDir;
+  config.postsPerMinute = static_cast<size_t>(line.postsPerMinute);
   config.tokenLifetimeMs = static_cast<int64_t>(line.tokenDays) * 24 * 3600 * 1000;
   Site site(store, config);
 
@@ -132,8 +133,11 @@ int serveSite(Store& store, const CommandLine& line) {
   };
   std::string error = serve(site, line.listen, line.quiet ? nullptr : stderr, ready, stop);
   if (waiter.joinable()) {
-    if (!error.empty()) return fail(error);
-    waiter.join();
+    if (error.empty()) {
+      waiter.join();
+    } else {
+      waiter.detach();
+    }
   }
   if (!error.empty()) return fail(error);
   return 0;

@@ -56,12 +56,13 @@ Options of serve:
   --origin ORIGIN     a web origin allowed to call the API; repeat for several. Default:
                       olvane://app (the desktop game) and http://127.0.0.1:8080 (browser mode)
   --token-days N      days a sign-in token lasts (30)
+  --posts-per-minute N  score posts one account may send a minute (6)
   --threads N         worker threads, one per open connection (64)
   --quiet             no request log (otherwise one line per request on stderr)
 
 The first line on standard output is "listening on http(s)://ADDRESS:PORT".
 Limits: request bodies up to 16 KiB (413 beyond); six score posts a minute per
-account (429 beyond); sign-in: 10 failures per account per 15 minutes and 30 attempts
+account by default (429 beyond); sign-in: 10 failures per account per 15 minutes and 30 attempts
 per address per minute (429 beyond); sign-up: 5 accounts per address per hour.
 )";
 }
@@ -114,6 +115,10 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
       auto days = number(value, 1, 3650);
       if (!days) return {std::nullopt, "--token-days needs a number from 1 to 3650"};
       line.tokenDays = *days;
+    } else if (arg == "--posts-per-minute") {
+      auto posts = number(value, 1, 1'000'000);
+      if (!posts) return {std::nullopt, "--posts-per-minute needs a number from 1 to 1000000"};
+      line.postsPerMinute = *posts;
     } else if (arg == "--email") {
       line.email = value;
     } else if (arg == "--display-name") {

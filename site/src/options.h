@@ -18,6 +18,7 @@ struct CommandLine {
   std::string filesDir;
   std::vector<std::string> origins;
   int tokenDays = 30;
+  int postsPerMinute = 6;
   bool quiet = false;
   // Commands about one account, and the backup's target file.
   std::string argument;

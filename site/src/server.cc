@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace olvane::site {
 
@@ -141,7 +142,13 @@ std::string serve(Site& site, const ListenOptions& options, std::FILE* log,
     return "cannot listen on " + options.address + " port " + std::to_string(port);
   }
   httplib::Server* running = server.get();
-  stop = [running] { running->stop(); };
+  // A stop asked for before the accept loop runs would be lost: wait for it first.
+  stop = [running] {
+    for (int i = 0; i < 10'000 && !running->is_running(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    running->stop();
+  };
   ready(port);
   server->listen_after_bind();
   return {};

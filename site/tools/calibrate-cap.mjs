@@ -46,7 +46,12 @@ for (let i = 1; i < posted.length; i++) {
     if (before >= t) worst[k] = Math.max(worst[k], after / before);
   });
 }
-console.log(`posts sampled: ${posted.length}, last finite total ${posted.findLast(Number.isFinite)}`);
+console.log(
+  `posts sampled: ${posted.length}, last finite total ${posted.filter(Number.isFinite).at(-1)}`,
+);
 if (overflowAt >= 0) console.log(`the total overflows to Infinity at post ${overflowAt}`);
+console.log(`first post, two minutes into a new game: ${posted[0]}`);
 console.log(`largest rise of one post from below ${THRESHOLDS[0]}: +${smallGain}`);
-THRESHOLDS.forEach((t, k) => console.log(`largest ratio of one post from ${t} up: x${worst[k].toFixed(2)}`));
+THRESHOLDS.forEach((t, k) =>
+  console.log(`largest ratio of one post from ${t} up: x${worst[k].toFixed(2)}`),
+);
