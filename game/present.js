@@ -52,7 +52,16 @@
  * @property {(won: boolean, text: string) => void} duelResult
  * @property {() => void} hideDuel
  * @property {(rank: number, force?: boolean) => void} setBg background video of a rank
+ * @property {() => void} playBg ask the background video to play again
+ * @property {() => void} appliqueBgSon the background's sound setting, on the video and its button
+ * @property {() => void} reglages the settings buttons' texts and the background's opacity
+ * @property {() => void} majPanneau the right-hand panel shown or hidden, as `S.solo` says
+ * @property {(view: import("./state.js").ViewName) => void} showView switch the list as
+ *   its tab would
+ * @property {(step: number) => void} showTuto the tutorial's card and spotlight for a step
+ * @property {() => void} hideTuto
  * @property {() => void} tutoRefresh the tutorial's button
+ * @property {() => void} placeTuto put the tutorial's card and spotlight by their target
  * @property {() => { width: number, height: number }} viewport visible area, px
  * @property {() => { left: number, top: number, width: number, height: number }} cardRect
  */
@@ -87,7 +96,15 @@ export const screen = {
   duelResult: nothing,
   hideDuel: nothing,
   setBg: nothing,
+  playBg: nothing,
+  appliqueBgSon: nothing,
+  reglages: nothing,
+  majPanneau: nothing,
+  showView: nothing,
+  showTuto: nothing,
+  hideTuto: nothing,
   tutoRefresh: nothing,
+  placeTuto: nothing,
   // A headless game plays in the reference window with the card at its usual place.
   viewport: () => ({ width: 1360, height: 860 }),
   cardRect: () => ({ left: 150, top: 420, width: 260, height: 260 }),

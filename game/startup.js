@@ -9,6 +9,7 @@ import { checkTrophies } from "./trophies.js";
 import { gainHorsLigne } from "./offline.js";
 import { frame, onVisibility, recolteSucre } from "./loop.js";
 import { selfCheck } from "./selfcheck.js";
+import { tutoGo } from "./tutorial.js";
 
 export function startGame() {
   // The tables are built when their module loads, before the record.
@@ -18,6 +19,8 @@ export function startGame() {
   // Before the counter and the rank are taken, so a rank reached while closed is
   // not announced and the counter starts at the credited bank.
   gainHorsLigne();
+  screen.reglages();
+  screen.appliqueBgSon();
 
   const now = platform.frame();
   play.goldAt = now + (60 + platform.random() * 120) * 1000;
@@ -32,6 +35,8 @@ export function startGame() {
   play.bulk = 1;
   play.shown = S.olvane;
   play.lastRank = rank()[1];
+  if (!S.tuto) platform.later(() => tutoGo(0), 800);
+  screen.majPanneau();
 
   play.acc = 0;
   play.last = platform.frame();

@@ -16,6 +16,10 @@ import { toast } from "./effects/toast.js";
 import { popup, wirePopup } from "./effects/popup.js";
 import { applySkin, semeBraises } from "./effects/skin.js";
 import { sound } from "./effects/sound.js";
+import { majPanneau, reglages, wirePanel } from "./settings/panel.js";
+import { startActus } from "./settings/actus.js";
+import { hideTuto, majTuto, placeTuto, showTuto, wireTutorial } from "./tutorial/tutorial.js";
+import { appliqueBgSon, playBg } from "./background/video.js";
 
 /** @param {string} id @param {number} [n] */
 function rowFlash(id, n) {
@@ -40,18 +44,23 @@ function wireCard() {
   card.addEventListener("pointercancel", release);
 }
 
+/** Shows a view as a press on its tab does. @param {import("../game/state.js").ViewName} view */
+function showView(view) {
+  play.view = view;
+  selectTab();
+  placeCurrentLine();
+  sound("tab");
+  build();
+  byId("list").scrollTop = 0;
+}
+
 function wireTabs() {
   byId("tabs").addEventListener("click", (event) => {
     const tab = /** @type {HTMLElement | null} */ (
       /** @type {HTMLElement} */ (event.target).closest(".tab")
     );
-    if (!tab?.dataset.view) return;
-    play.view = /** @type {import("../game/state.js").ViewName} */ (tab.dataset.view);
-    selectTab();
-    placeCurrentLine();
-    sound("tab");
-    build();
-    byId("list").scrollTop = 0;
+    if (tab?.dataset.view)
+      showView(/** @type {import("../game/state.js").ViewName} */ (tab.dataset.view));
   });
   // The underline follows its tab through window resizes, wrapping and the panel.
   new ResizeObserver(() => placeCurrentLine()).observe(byId("tabs"));
@@ -65,6 +74,9 @@ export function startScreen() {
   wireTabs();
   wirePopup();
   events.wireEvents();
+  wirePanel();
+  wireTutorial();
+  startActus();
   selectTab();
   attachScreen({
     paint,
@@ -95,6 +107,15 @@ export function startScreen() {
     duelFrame: events.duelFrame,
     duelResult: events.duelResult,
     hideDuel: events.hideDuel,
+    playBg,
+    appliqueBgSon,
+    reglages,
+    majPanneau,
+    showView,
+    showTuto,
+    hideTuto,
+    tutoRefresh: majTuto,
+    placeTuto,
     viewport: () => ({ width: window.innerWidth, height: window.innerHeight }),
     cardRect: () => byId("card").getBoundingClientRect(),
   });

@@ -1,0 +1,93 @@
+// The tutorial's card and spotlight: texts of the step, the main button, and the
+// placement beside the lit target. Which step shows is the rules' business.
+import { TUTO, currentStep, finTuto, tuto, tutoButton, tutoGo } from "../../game/tutorial.js";
+import { byId, setText } from "../screen/dom.js";
+
+/** Space between the target and the spotlight's frame, px. */
+const PAD = 10;
+/** Space between the target and the card, px. */
+const GAP = 24;
+/** The card keeps this far from the window's edges, px. */
+const EDGE = 12;
+
+/** @param {number} i */
+export function showTuto(i) {
+  const step = TUTO[i];
+  setText(byId("tnum"), `ÉTAPE ${i + 1} / ${TUTO.length}`);
+  setText(byId("ttitre"), step.titre);
+  setText(byId("ttexte"), step.texte);
+  byId("tutofill").style.width = `${((i + 1) / TUTO.length) * 100}%`;
+  byId("spot").classList.add("on");
+  const card = byId("tuto");
+  card.classList.add("on");
+  card.inert = false;
+}
+
+export function hideTuto() {
+  byId("spot").classList.remove("on");
+  const card = byId("tuto");
+  card.classList.remove("on");
+  // Hidden, its buttons leave the keyboard's path too.
+  card.inert = true;
+}
+
+/** The main button: open once the step is done, with its text. */
+export function majTuto() {
+  const button = tutoButton();
+  if (!button) return;
+  const main = /** @type {HTMLButtonElement} */ (byId("tsuivant"));
+  main.disabled = !button.ready;
+  setText(main, button.text);
+}
+
+/**
+ * Where the card goes beside a target: to its right, else to its left, level with
+ * its top and within the window's edges (the bottom one wins when the window is too
+ * short for both). With no room on either side it is centred, and then goes below
+ * the target, or above it, so that it never covers what the step asks to press (on
+ * a phone the card is as wide as the screen).
+ * @param {{ left: number, right: number, top: number, bottom: number }} r the target,
+ *   window coordinates
+ * @param {{ w: number, h: number }} card
+ * @param {{ width: number, height: number }} view
+ */
+export function cardPlace(r, card, view) {
+  const level = Math.min(Math.max(EDGE, r.top), view.height - card.h - EDGE);
+  let x = r.right + GAP;
+  if (x + card.w <= view.width - EDGE) return { x, top: level };
+  x = r.left - card.w - GAP;
+  if (x >= EDGE) return { x, top: level };
+  x = Math.max(EDGE, (view.width - card.w) / 2);
+  if (r.bottom + GAP + card.h <= view.height - EDGE) return { x, top: r.bottom + GAP };
+  if (r.top - GAP - card.h >= EDGE) return { x, top: r.top - GAP - card.h };
+  return { x, top: level };
+}
+
+/** Puts the spotlight on the current step's target and the card beside it. */
+export function placeTuto() {
+  const step = currentStep();
+  const target = step && document.getElementById(step.target);
+  // A target without a box (the list with the panel hidden) cannot be lit.
+  if (!target || target.getClientRects().length === 0) return;
+  const r = target.getBoundingClientRect();
+  const spot = byId("spot").style;
+  spot.left = `${r.left - PAD}px`;
+  spot.top = `${r.top - PAD}px`;
+  spot.width = `${r.width + 2 * PAD}px`;
+  spot.height = `${r.height + 2 * PAD}px`;
+  const card = byId("tuto");
+  const { x, top } = cardPlace(
+    r,
+    { w: card.offsetWidth, h: card.offsetHeight },
+    { width: window.innerWidth, height: window.innerHeight },
+  );
+  card.style.left = `${x}px`;
+  card.style.top = `${top}px`;
+}
+
+export function wireTutorial() {
+  byId("tuto").inert = true;
+  byId("tsuivant").addEventListener("click", () => tutoGo(tuto.step + 1));
+  byId("tpasser").addEventListener("click", finTuto);
+  window.addEventListener("resize", placeTuto);
+}
