@@ -50,7 +50,10 @@ function recordAudio() {
 
 /**
  * @typedef {object} GameOptions
- * @property {Record<string, unknown>} [record] saved fields; the rest take their defaults
+ * @property {Record<string, unknown>} [record] saved fields; the rest take their defaults,
+ *   except that the guided tour counts as done
+ * @property {boolean} [firstStart] the record (if any) is stored as given, so the guided
+ *   tour opens as on a player's first start
  * @property {{ width: number, height: number }} [viewport]
  * @property {number} [random] every random draw of the page returns this value
  * @property {boolean} [audio] record the notes played
@@ -67,7 +70,8 @@ function recordAudio() {
  * @param {GameOptions} [options]
  */
 export async function openGame(browser, options = {}) {
-  const { record, viewport, random, audio, realNow, init } = options;
+  const { viewport, random, audio, realNow, firstStart, init } = options;
+  const record = firstStart ? options.record : { tuto: true, ...options.record };
   const opened = await browser.open("", viewport, async (page) => {
     if (realNow) {
       await page.route("**/*", async (route) => {
