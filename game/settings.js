@@ -4,7 +4,8 @@
 import { S } from "./state.js";
 import { screen } from "./present.js";
 import { platform } from "./platform.js";
-import { resetGame } from "./save.js";
+import { resetGame, saveState } from "./save.js";
+import { host } from "./host.js";
 
 /**
  * The opacity after one press: up by 0.15 to at most 1, and from 95 % or more back
@@ -41,3 +42,12 @@ export function togglePanneau() {
 
 /** Asks first; on yes the record goes and the page restarts, with no save after. */
 export const reset = () => resetGame(platform.confirm, platform.reload);
+
+/**
+ * The strip's close button: the record is written first, as it stands (the
+ * half-second save is not waited for), then the window goes and the program ends.
+ */
+export function closeGame() {
+  saveState();
+  void host.closeWindow();
+}

@@ -1,8 +1,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { S } from "./state.js";
-import { nextBgop, stepBgop, toggleBgSon, toggleMute, togglePanneau } from "./settings.js";
-import { beginGame } from "./testing.js";
+import {
+  closeGame,
+  nextBgop,
+  stepBgop,
+  toggleBgSon,
+  toggleMute,
+  togglePanneau,
+} from "./settings.js";
+import { beginGame, useHostBridge } from "./testing.js";
 
 test("the opacity button: up by 15 points, and back to 15 % from 95 % or more", () => {
   beginGame();
@@ -61,4 +68,23 @@ test("start-up shows the loaded settings and the saved panel state", () => {
   const { shown } = beginGame({ solo: true, muted: true });
   for (const name of /** @type {const} */ (["reglages", "appliqueBgSon", "majPanneau"]))
     assert.equal(shown.of(name).length, 1, name);
+});
+
+test("the close button writes the record as it stands, then closes the window", () => {
+  const { storage } = beginGame();
+  const calls = useHostBridge();
+  /** @type {string[]} */
+  const order = [];
+  const setItem = storage.setItem.bind(storage);
+  storage.setItem = (key, value) => (order.push(`save ${key}`), setItem(key, value));
+  const close = calls.push.bind(calls);
+  calls.push = (...items) => (order.push(String(items[0][0])), close(...items));
+  S.clicks = 7;
+  const at = S.at;
+  closeGame();
+  assert.deepEqual(order, ["save olvaneSave", "window.close"]);
+  const saved = JSON.parse(/** @type {string} */ (storage.getItem("olvaneSave")));
+  assert.equal(saved.clicks, 7);
+  assert.equal(saved.at, at, "the close does not stamp the time");
+  useHostBridge(null);
 });

@@ -18,6 +18,7 @@ import { applySkin, semeBraises } from "./effects/skin.js";
 import { sound } from "./effects/sound.js";
 import { majPanneau, reglages, wirePanel } from "./settings/panel.js";
 import { startActus } from "./settings/actus.js";
+import { wireWindowButtons } from "./settings/window.js";
 import { hideTuto, majTuto, placeTuto, showTuto, wireTutorial } from "./tutorial/tutorial.js";
 import { appliqueBgSon, playBg } from "./background/video.js";
 
@@ -75,6 +76,7 @@ export function startScreen() {
   wirePopup();
   events.wireEvents();
   wirePanel();
+  wireWindowButtons();
   wireTutorial();
   startActus();
   selectTab();
