@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev minisign
   libcpp-httplib-dev libsqlite3-dev nginx-light wrk
   chromium xvfb openbox xdotool wmctrl x11-utils
+  gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
 )
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

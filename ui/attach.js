@@ -8,7 +8,7 @@ import { buildScreen } from "./screen/tree.js";
 import { byId, restart } from "./screen/dom.js";
 import { live } from "./screen/left.js";
 import * as events from "./screen/events.js";
-import { build, paint } from "./views/list.js";
+import { build, paint, registerView } from "./views/list.js";
 import { rowIds } from "./views/blocks.js";
 import { buildTabs, placeCurrentLine, selectTab } from "./views/tabs.js";
 import { pop, sparks } from "./effects/pop.js";
@@ -20,7 +20,8 @@ import { majPanneau, reglages, wirePanel } from "./settings/panel.js";
 import { startActus } from "./settings/actus.js";
 import { wireWindowButtons } from "./settings/window.js";
 import { hideTuto, majTuto, placeTuto, showTuto, wireTutorial } from "./tutorial/tutorial.js";
-import { appliqueBgSon, playBg } from "./background/video.js";
+import { appliqueBgSon, playBg, setBg, wireBackground } from "./background/video.js";
+import * as fonds from "./background/fonds.js";
 
 /** @param {string} id @param {number} [n] */
 function rowFlash(id, n) {
@@ -77,6 +78,8 @@ export function startScreen() {
   events.wireEvents();
   wirePanel();
   wireWindowButtons();
+  wireBackground();
+  registerView("fonds", fonds);
   wireTutorial();
   startActus();
   selectTab();
@@ -109,6 +112,7 @@ export function startScreen() {
     duelFrame: events.duelFrame,
     duelResult: events.duelResult,
     hideDuel: events.hideDuel,
+    setBg: (i, force) => void setBg(i, force),
     playBg,
     appliqueBgSon,
     reglages,

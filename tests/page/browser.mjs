@@ -44,7 +44,9 @@ export async function startBrowser() {
       page.on("pageerror", (error) => errors.push(error.message));
       page.on("console", (message) => {
         console.push(message.text());
-        if (message.type() === "error") errors.push(message.text());
+        // A rank without a video beside the page asks for one all the same: black.
+        const missingVideo = /\/fonds\/\d+\.mp4$/.test(message.location().url);
+        if (message.type() === "error" && !missingVideo) errors.push(message.text());
       });
       await page.goto(server.url + "index.html" + hash);
       return { page, context, errors, console };
