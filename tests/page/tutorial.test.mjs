@@ -57,7 +57,7 @@ const placed = (page, target) =>
   }, target);
 
 test("a first start walks the player through the five steps to JOUER", async () => {
-  const game = await openGame(browser, { record: { olvane: 100 }, audio: true });
+  const game = await openGame(browser, { record: { olvane: 100 }, audio: true, firstStart: true });
   const { page } = game;
   await game.run(700);
   assert.equal((await card(page)).on, false);
@@ -141,7 +141,7 @@ test("a first start walks the player through the five steps to JOUER", async () 
 });
 
 test("passer ends the tour at any step, and the keyboard reaches both buttons", async () => {
-  const game = await openGame(browser, { record: { clicks: 5 } });
+  const game = await openGame(browser, { record: { clicks: 5 }, firstStart: true });
   const { page } = game;
   await game.run(900);
   await page.focus("#tsuivant");
