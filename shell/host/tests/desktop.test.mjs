@@ -4,6 +4,8 @@
 import { afterEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { makeVideo } from "../../../tests/page/video.mjs";
 import {
   OLVANE,
   exitCodes,
@@ -266,5 +268,112 @@ test("the bridge refuses wrong keys, foreign frames and addresses outside its sc
   await sleep(500);
   assert.equal(await game.run("return location.href;"), "olvane://app/index.html");
   assert.equal(exitCodes(home).length, 0, "nothing closed the window");
+  await game.stop();
+});
+
+test("the strip's window buttons minimize, maximize and restore, and close after saving", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const window = gameWindow();
+  assert.equal(await game.run("return getComputedStyle(document.getElementById('wctl')).display;"), "flex");
+  const press = (/** @type {string} */ id) => game.run(`document.getElementById("${id}").click(); return true;`);
+  await press("wmax");
+  await waitFor(() => /MAXIMIZED_VERT/.test(windowState(window)), "maximized");
+  await press("wmax");
+  await waitFor(() => !/MAXIMIZED/.test(windowState(window)), "restored");
+  await press("wmin");
+  await waitFor(() => /_NET_WM_STATE_HIDDEN/.test(windowState(window)), "minimized");
+
+  // Seven presses and the close in one go: the record the next start reads is the
+  // one the close button wrote.
+  await game.last(`
+    const card = document.getElementById("card");
+    for (let i = 0; i < 7; i++) card.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, clientX: 300, clientY: 500 }));
+    document.getElementById("wclose").click();
+    return true;`);
+  await waitFor(() => exitCodes(home).length === 1, "the program to end");
+  await game.stop();
+  assert.deepEqual(exitCodes(home), ["0"]);
+  const next = await startGame(home);
+  assert.equal(await next.run(`return JSON.parse(localStorage.getItem("olvaneSave")).clicks;`), 7);
+  await next.stop();
+});
+
+test("a kept H.264 video plays behind the game; without one the page's own address stays black", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const clip = readFileSync(makeVideo()).toString("base64");
+  await game.run(
+    `const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+    const db = await new Promise((ok, ko) => {
+      const open = indexedDB.open("olvaneFonds", 1);
+      open.onupgradeneeded = () => open.result.createObjectStore("clips");
+      open.onsuccess = () => ok(open.result);
+      open.onerror = () => ko(open.error);
+    });
+    await new Promise((ok, ko) => {
+      const tx = db.transaction("clips", "readwrite");
+      tx.objectStore("clips").put(new Blob([bytes], { type: "video/mp4" }), 0);
+      tx.oncomplete = ok;
+      tx.onerror = () => ko(tx.error);
+    });
+    db.close();
+    location.reload();
+    return true;`,
+    [clip],
+  );
+  const state = `
+    await new Promise((ok) => setTimeout(ok, 200));
+    const v = document.getElementById("bg");
+    return { kept: (v.getAttribute("src") || "").startsWith("blob:"), on: v.classList.contains("on"),
+             time: v.currentTime, failed: v.error !== null };`;
+  await waitFor(async () => {
+    const seen = await game.run(state).catch(() => null);
+    return seen && seen.kept && seen.on && seen.time > 0.2 && !seen.failed;
+  }, "the kept video to play");
+
+  await game.run(`
+    await new Promise((ok, ko) => {
+      const open = indexedDB.open("olvaneFonds", 1);
+      open.onsuccess = () => {
+        const tx = open.result.transaction("clips", "readwrite");
+        tx.objectStore("clips").delete(0);
+        tx.oncomplete = () => (open.result.close(), ok());
+        tx.onerror = () => ko(tx.error);
+      };
+    });
+    location.reload();
+    return true;`);
+  await waitFor(async () => {
+    const seen = await game.run(state).catch(() => null);
+    return seen && !seen.kept && !seen.on && seen.failed;
+  }, "the background to fail to black");
+  await game.stop();
+});
+
+test("PLEIN ÉCRAN and F11 take the window to full screen and back", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const window = gameWindow();
+  const plein = await game.find("#plein");
+  await game.act([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": plein }, x: 0, y: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
+  await waitFor(() => /FULLSCREEN/.test(windowState(window)), "full screen");
+  const f11 = "\uE03B";
+  await game.act([{ type: "key", id: "keys", actions: [{ type: "keyDown", value: f11 }, { type: "keyUp", value: f11 }] }]);
+  await waitFor(() => !/FULLSCREEN/.test(windowState(window)), "back from full screen");
+  await waitFor(() => windowGeometry(window).WIDTH === 1360, "the former size");
+  await game.act([{ type: "key", id: "keys", actions: [{ type: "keyDown", value: f11 }, { type: "keyUp", value: f11 }] }]);
+  await waitFor(() => /FULLSCREEN/.test(windowState(window)), "full screen by F11");
   await game.stop();
 });
