@@ -3,7 +3,7 @@
 // static JSON file with the same load in the same run. Prints figures, fails on none.
 //   node site/bench/bench.mjs [--accounts 100000] [--connections 64] [--seconds 10]
 import { execFile, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { cpus, loadavg, tmpdir } from "node:os";
 import path from "node:path";
@@ -72,6 +72,8 @@ async function wrk(url, script, env = {}) {
 }
 
 const dir = mkdtempSync(path.join(tmpdir(), "olvane-site-bench-"));
+// nginx's workers drop to an unprivileged user, who must be able to read the file.
+chmodSync(dir, 0o755);
 /** @type {import("node:child_process").ChildProcess | null} */
 let nginx = null;
 /** @type {import("../tests/e2e/harness.mjs").RunningSite | null} */
