@@ -54,12 +54,6 @@ std::string accountQuery(std::string_view where) {
   return "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE " + std::string(where);
 }
 
-int64_t readDataVersion(Database& db) {
-  auto statement = db.prepare("PRAGMA data_version");
-  statement.step();
-  return statement.integer(0);
-}
-
 }  // namespace
 
 // A read connection with its statements prepared once.
@@ -99,8 +93,13 @@ class SqliteStore::Borrowed {
 SqliteStore::SqliteStore(const std::string& file) : path(file) {
   writer = std::make_unique<Database>(path, true);
   writer->exec(kSchema);
+  versionQuery = std::make_unique<Statement>(writer->prepare("PRAGMA data_version"));
+  selectForScore = std::make_unique<Statement>(writer->prepare(accountQuery("id = ?1")));
+  updateScore = std::make_unique<Statement>(
+      writer->prepare("UPDATE accounts SET total = ?2, score = ?3, posted_at = ?4, "
+                      "reached_at = CASE WHEN ?5 THEN ?4 ELSE reached_at END WHERE id = ?1"));
   std::lock_guard lock(writeMutex);
-  dataVersion = readDataVersion(*writer);
+  dataVersion = readDataVersion();
   loadMemory();
 }
 
@@ -129,8 +128,16 @@ void SqliteStore::loadMemory() {
   topCacheValid = false;
 }
 
+int64_t SqliteStore::readDataVersion() {
+  versionQuery->reset();
+  versionQuery->step();
+  int64_t version = versionQuery->integer(0);
+  versionQuery->reset();
+  return version;
+}
+
 void SqliteStore::followOtherWriters() {
-  int64_t version = readDataVersion(*writer);
+  int64_t version = readDataVersion();
   if (version == dataVersion) return;
   dataVersion = version;
   loadMemory();
@@ -238,16 +245,18 @@ std::optional<Account> SqliteStore::changeScore(int64_t accountId, int64_t nowMs
   std::lock_guard lock(writeMutex);
   followOtherWriters();
   Transaction transaction(*writer);
-  auto select = writer->prepare(accountQuery("id = ?1"));
+  auto& select = *selectForScore;
+  select.reset();
   if (!select.bind(1, accountId).step()) return std::nullopt;
   Account account = readAccount(select);
+  select.reset();
   ScoreChange change = rule(account);
   bool scoreMoved = change.score != account.score;
-  auto update = writer->prepare(
-      "UPDATE accounts SET total = ?2, score = ?3, posted_at = ?4, "
-      "reached_at = CASE WHEN ?5 THEN ?4 ELSE reached_at END WHERE id = ?1");
+  auto& update = *updateScore;
+  update.reset();
   update.bind(1, accountId).bind(2, change.total).bind(3, change.score).bind(4, nowMs);
   update.bind(5, static_cast<int64_t>(scoreMoved)).run();
+  update.reset();
   transaction.commit();
   if (scoreMoved) {
     int64_t before = ranking.position(accountId);

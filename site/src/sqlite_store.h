@@ -45,11 +45,16 @@ class SqliteStore : public Store {
   Borrowed borrowReader();
   // With `writeMutex` held: reloads what memory keeps when another process wrote.
   void followOtherWriters();
+  int64_t readDataVersion();
   void loadMemory();
 
   std::string path;
   std::mutex writeMutex;
   std::unique_ptr<Database> writer;
+  // The writer's statements of every score post, prepared once.
+  std::unique_ptr<Statement> versionQuery;
+  std::unique_ptr<Statement> selectForScore;
+  std::unique_ptr<Statement> updateScore;
   int64_t dataVersion = 0;
   Ranking ranking;
   int64_t resetAt = 0;
