@@ -1,0 +1,46 @@
+// Sign-in, with the one-time credit of the olvane that the site's account holds
+// beyond the game's own lifetime total.
+import { S, earn } from "../game/state.js";
+import { fmt } from "../game/formulas.js";
+import { saveState } from "../game/save.js";
+import { screen } from "../game/present.js";
+import { api } from "./api.js";
+import { retiensSession } from "./session.js";
+import { SITE_NAME } from "./site.js";
+
+/** An answer without a token would leave a player signed in with nothing to show. */
+export const NO_TOKEN = "réponse du site sans jeton";
+
+/**
+ * How much the site's lifetime total is above the game's, in whole olvane; 0 when
+ * it is not above, or not a number. The game never lowers its totals to the site's.
+ * @param {unknown} siteTotal
+ */
+export function ecart(siteTotal) {
+  if (typeof siteTotal !== "number" || !Number.isFinite(siteTotal)) return 0;
+  return Math.max(0, Math.floor(siteTotal) - Math.floor(S.ever + S.total));
+}
+
+/**
+ * Signs in, credits the site's progress, saves the record and yields the answer.
+ * Fails with the client's message.
+ * @param {string} identifiant pseudo or e-mail, trimmed by the form
+ * @param {string} motDePasse as typed
+ */
+export async function connexion(identifiant, motDePasse) {
+  const answer = /** @type {{ token?: unknown, username?: unknown, total?: unknown } | null} */ (
+    await api("/api/app/login", {
+      method: "POST",
+      body: JSON.stringify({ username: identifiant, password: motDePasse }),
+    })
+  );
+  if (typeof answer?.token !== "string" || answer.token === "") throw new Error(NO_TOKEN);
+  retiensSession(answer.token, typeof answer.username === "string" ? answer.username : "");
+  const gap = ecart(answer.total);
+  if (gap > 0) {
+    earn(gap);
+    screen.toast("COMPTE RETROUVÉ", `+${fmt(gap)} d'olvane venue de ${SITE_NAME}`);
+  }
+  saveState();
+  return answer;
+}

@@ -1,0 +1,18 @@
+// The account's part of the start-up, once the record is loaded and the offline gain
+// credited: the leaderboard tab, the sign-in form, the two-minute score timer and
+// the launch decision.
+import { store } from "../game/store.js";
+import { registerView } from "../ui/views/list.js";
+import { montreConnexion, wireForm } from "./form.js";
+import { OFFLINE_KEY, chargeSession, connecte } from "./session.js";
+import { lanceSynchro, synchronise } from "./sync.js";
+import * as clt from "./view.js";
+
+export function startAccount() {
+  registerView("clt", clt);
+  wireForm();
+  chargeSession();
+  lanceSynchro();
+  if (connecte()) synchronise();
+  else if (store(OFFLINE_KEY) === undefined) montreConnexion();
+}
