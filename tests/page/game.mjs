@@ -59,6 +59,8 @@ function recordAudio() {
  * @property {boolean} [audio] record the notes played
  * @property {(page: import("playwright-core").Page) => Promise<unknown>} [init] more to set up
  *   before the page loads, such as a stand-in desktop bridge
+ * @property {boolean} [askAccount] leave the choice to play without an account unset, so
+ *   the sign-in form opens at launch; by default the player made that choice earlier
  * @property {boolean} [realNow] keep the browser's own clock as `window.__realNow`, for
  *   timing the page's work under the test's clock; the page is served cross-origin
  *   isolated so that clock reads to a few microseconds instead of a tenth of a ms
@@ -70,7 +72,7 @@ function recordAudio() {
  * @param {GameOptions} [options]
  */
 export async function openGame(browser, options = {}) {
-  const { viewport, random, audio, realNow, firstStart, init } = options;
+  const { viewport, random, audio, realNow, firstStart, init, askAccount } = options;
   const record = firstStart ? options.record : { tuto: true, ...options.record };
   const opened = await browser.open("", viewport, async (page) => {
     if (realNow) {
@@ -99,6 +101,7 @@ export async function openGame(browser, options = {}) {
         }
       }, JSON.stringify(record));
     }
+    if (!askAccount) await page.addInitScript(() => localStorage.setItem("olvaneHorsLigne", "1"));
     if (random !== undefined) {
       await page.addInitScript((value) => {
         const w = /** @type {any} */ (window);
