@@ -1,6 +1,7 @@
 // Addresses on the site built from a leaderboard entry. A profile address is always
 // built from the account name, never taken from the site; an avatar address is only
 // ever used as a picture's source.
+import { host } from "../game/host.js";
 import { API_URL } from "./site.js";
 
 /**
@@ -19,4 +20,13 @@ export function adresseAvatar(avatarUrl) {
   if (typeof avatarUrl !== "string" || avatarUrl === "") return "";
   if (avatarUrl.startsWith("http:") || avatarUrl.startsWith("https:")) return avatarUrl;
   return API_URL + avatarUrl;
+}
+
+/**
+ * Opens a player's page: in the desktop's browser from the program, in a new tab
+ * that cannot reach back into the game from a browser.
+ * @param {string} username
+ */
+export function ouvreProfil(username) {
+  host.openAddress(adresseProfil(username));
 }

@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { adresseAvatar, adresseProfil } from "./profile.js";
+import { useHostBridge } from "../game/testing.js";
+import { adresseAvatar, adresseProfil, ouvreProfil } from "./profile.js";
 import { API_URL } from "./site.js";
 
 test("a profile address keeps the name in one path segment", () => {
@@ -28,4 +29,10 @@ test("an avatar is an absolute address, a path on the site, or none", () => {
     [42, ""],
   ];
   for (const [given, address] of cases) assert.equal(adresseAvatar(given), address, String(given));
+});
+
+test("a profile opens through the desktop program's browser opener", () => {
+  const calls = useHostBridge();
+  ouvreProfil("Zoé/2");
+  assert.deepEqual(calls, [["opener.openUrl", `${API_URL}/Zo%C3%A9%2F2`]]);
 });

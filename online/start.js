@@ -7,6 +7,7 @@ import { montreConnexion, wireForm } from "./form.js";
 import { OFFLINE_KEY, chargeSession, connecte } from "./session.js";
 import { lanceSynchro, synchronise } from "./sync.js";
 import * as clt from "./view.js";
+import "./view.css";
 
 export function startAccount() {
   registerView("clt", clt);

@@ -6,12 +6,10 @@ import { screen } from "../game/present.js";
 import { el } from "../ui/screen/dom.js";
 import { addBlock, noteEl, num, rowEl } from "../ui/views/blocks.js";
 import { montreConnexion } from "./form.js";
-import { adresseAvatar } from "./profile.js";
-import { ouvreProfil } from "./open.js";
+import { adresseAvatar, ouvreProfil } from "./profile.js";
 import { account, connecte } from "./session.js";
 import { SITE_NAME } from "./site.js";
 import { quitteCompte, rafraichit } from "./sync.js";
-import "./view.css";
 
 /** @typedef {import("./session.js").Entry} Entry */
 
