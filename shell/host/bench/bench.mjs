@@ -145,7 +145,8 @@ mkdirSync(chromiumPage);
 const page = readFileSync(PAGE, "utf8");
 /** Each scenario's script for the WebKit windows, and its page for Chromium. */
 const setups = Object.entries(SCENARIOS).map(([name, seed], i) => {
-  const script = `${seed}\n${probe}`;
+  // A player who chose to play without an account: no sign-in form over the card.
+  const script = `${seed}\nlocalStorage.setItem("olvaneHorsLigne", "1");\n${probe}`;
   const file = join(work, `probe${i}.js`);
   writeFileSync(file, script);
   writeFileSync(join(chromiumPage, `page${i}.html`), page.replace("<head>", `<head><script>${script}</script>`));

@@ -205,6 +205,10 @@ export async function startGame(home, args = []) {
   };
   running.add(game);
   await waitFor(() => game.run("return document.readyState === 'complete';"), "the page");
+  // These runs play as a player who chose to play without an account: a first start
+  // would otherwise cover the window with the sign-in form.
+  await game.last(`if (document.getElementById("cnx")?.classList.contains("on"))
+    document.getElementById("cnxskip")?.click();`);
   return game;
 }
 
