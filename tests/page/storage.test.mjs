@@ -41,6 +41,8 @@ const told = (page) => page.evaluate(() => /** @type {any} */ (window).__told);
  * @param {import("playwright-core").Page} page
  */
 async function pressCard(page) {
+  // Without a stored choice the sign-in form covers the game: this player skips it.
+  if (await page.isVisible("#cnx")) await page.click("#cnxskip");
   await page.evaluate(() => (Math.random = () => 0.5));
   const box = await page.locator("#card").boundingBox();
   if (!box) throw new Error("the card is not on screen");
