@@ -165,17 +165,20 @@ let toldFull = false;
  * Keeps a copy of a record the game could not take as it was, in the first free
  * key of the history, unless the same text is already kept there.
  * @param {string} text
- * @returns {"kept" | "full" | "failed"} "full" when every key of the history holds
- *   an earlier copy, "failed" when the storage refused the copy
+ * @returns {"kept" | "history full" | "full" | "failed"} "history full" when every
+ *   key of the history holds an earlier copy; otherwise how the storage refused it
  */
 function keepAside(text) {
   for (let i = 1; i <= KEPT_ASIDE_MAX; i++) {
     const key = i === 1 ? UNREADABLE_KEY : UNREADABLE_KEY + i;
     const there = read(key);
     if (there === text) return "kept";
-    if (there === null) return write(key, text) === "ok" ? "kept" : "failed";
+    if (there === null) {
+      const written = write(key, text);
+      return written === "ok" ? "kept" : written;
+    }
   }
-  return "full";
+  return "history full";
 }
 
 /**
@@ -219,7 +222,7 @@ function setAside(text) {
   if (kept === "kept") {
     console.warn(`Sauvegarde illisible, copiée sous « ${UNREADABLE_KEY} ».`);
     screen.toast("SAUVEGARDE ILLISIBLE", "une copie est mise de côté");
-  } else if (kept === "full") {
+  } else if (kept === "history full") {
     // Earlier copies are never given up for a later one: this one goes with the
     // next save.
     console.warn("Sauvegarde illisible, non copiée : l'historique des copies est plein.");
@@ -227,6 +230,7 @@ function setAside(text) {
     // The copy was refused: the record stays where it is, and this run is not saved.
     console.warn("Sauvegarde illisible, impossible à mettre de côté : partie non enregistrée.");
     recordSafe = false;
+    if (kept === "full") tellFull();
   }
 }
 
@@ -243,11 +247,13 @@ export function saveState() {
     if (read(SAVE_KEY) !== null) return;
     recordSafe = true;
   }
-  const written = write(SAVE_KEY, serialize());
-  if (written === "full" && !toldFull) {
-    toldFull = true;
-    screen.toast("STOCKAGE PLEIN", "la partie continue sans être enregistrée");
-  }
+  if (write(SAVE_KEY, serialize()) === "full") tellFull();
+}
+
+function tellFull() {
+  if (toldFull) return;
+  toldFull = true;
+  screen.toast("STOCKAGE PLEIN", "la partie continue sans être enregistrée");
 }
 
 export const RESET_QUESTION = "Tout remettre à zéro, réputation et sucre compris ?";

@@ -178,11 +178,15 @@ test("a record that cannot be kept aside is not saved over", (t) => {
     if (key.startsWith("olvaneSaveIllisible")) throw new DOMException("full", "QuotaExceededError");
     setItem(key, value);
   };
+  const shown = recordScreen();
   useStorage(storage);
   loadState(NOW);
   S.olvane = 99;
   saveState();
   assert.equal(storage.items.get("olvaneSave"), "{cassé");
+  assert.deepEqual(shown.of("toast"), [
+    ["STOCKAGE PLEIN", "la partie continue sans être enregistrée"],
+  ]);
 });
 
 test("a failed read at start never leads to a save over the record", (t) => {
