@@ -8,11 +8,11 @@ export const CHROMIUM = process.env.OLVANE_CHROMIUM ?? "/usr/bin/chromium";
 export const PAGE_DIR = resolve(process.env.OLVANE_PAGE_DIR ?? "build/page");
 
 /**
- * Starts the server and a browser (playwright gives it a fresh profile); `open` loads the page in a fresh context and
+ * Starts the server (on the built page, or another folder) and a browser (playwright gives it a fresh profile); `open` loads the page in a fresh context and
  * records script errors and console lines.
  */
-export async function startBrowser() {
-  const server = await servePage(PAGE_DIR);
+export async function startBrowser(folder = PAGE_DIR) {
+  const server = await servePage(folder);
   const browser = await chromium.launch({
     executablePath: CHROMIUM,
     args: [

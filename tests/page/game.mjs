@@ -59,6 +59,8 @@ function recordAudio() {
  * @property {boolean} [audio] record the notes played
  * @property {(page: import("playwright-core").Page) => Promise<unknown>} [init] more to set up
  *   before the page loads, such as a stand-in desktop bridge
+ * @property {Record<string, string>} [keys] other local storage keys set before the
+ *   first load (a kept sign-in)
  * @property {boolean} [askAccount] leave the choice to play without an account unset, so
  *   the sign-in form opens at launch; by default the player made that choice earlier
  * @property {boolean} [realNow] keep the browser's own clock as `window.__realNow`, for
@@ -72,7 +74,7 @@ function recordAudio() {
  * @param {GameOptions} [options]
  */
 export async function openGame(browser, options = {}) {
-  const { viewport, random, audio, realNow, firstStart, init, askAccount } = options;
+  const { viewport, random, audio, realNow, firstStart, init, askAccount, keys } = options;
   const record = firstStart ? options.record : { tuto: true, ...options.record };
   const opened = await browser.open("", viewport, async (page) => {
     if (realNow) {
@@ -100,6 +102,13 @@ export async function openGame(browser, options = {}) {
           sessionStorage.setItem("seeded", "1");
         }
       }, JSON.stringify(record));
+    }
+    if (keys) {
+      await page.addInitScript((pairs) => {
+        if (sessionStorage.getItem("keyed")) return;
+        for (const [key, value] of Object.entries(pairs)) localStorage.setItem(key, value);
+        sessionStorage.setItem("keyed", "1");
+      }, keys);
     }
     if (!askAccount) await page.addInitScript(() => localStorage.setItem("olvaneHorsLigne", "1"));
     if (random !== undefined) {

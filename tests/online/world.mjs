@@ -1,0 +1,73 @@
+// One world per test file: Chromium on the page built against a real site, the
+// site itself, and the helpers a test needs to play through the account screens.
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { startBrowser } from "../page/browser.mjs";
+import { openGame } from "../page/game.mjs";
+import { buildPage, startSite } from "./site.mjs";
+
+export async function startWorld() {
+  const pageDir = await mkdtemp(join(tmpdir(), "olvane-page-"));
+  // The page's origin first, so that the site lets it call; then the page, built
+  // with the site's address.
+  const browser = await startBrowser(pageDir);
+  const site = await startSite(new URL(browser.url).origin);
+  await buildPage(pageDir, site.url);
+  return {
+    browser,
+    site,
+    pageDir,
+    /** @param {import("../page/game.mjs").GameOptions} [options] */
+    open: (options) => openGame(browser, options),
+    async close() {
+      await browser.close();
+      await site.close();
+      await rm(pageDir, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * Requests the page made to the site's score address, as "METHOD body".
+ * @param {import("playwright-core").Page} page
+ */
+export function watchScoreCalls(page) {
+  /** @type {string[]} */
+  const calls = [];
+  page.on("request", (request) => {
+    if (request.url().endsWith("/api/app/clicker") && request.method() !== "OPTIONS")
+      calls.push(`${request.method()} ${request.postData() ?? ""}`.trim());
+  });
+  return calls;
+}
+
+/**
+ * Fills the sign-in form and submits it; resolves once the form has closed or shows
+ * an error.
+ * @param {import("playwright-core").Page} page
+ * @param {string} identifiant
+ * @param {string} motDePasse
+ */
+export async function signIn(page, identifiant, motDePasse) {
+  await page.fill("#cnxid", identifiant);
+  await page.fill("#cnxmdp", motDePasse);
+  await page.click("#cnxok");
+  await page.waitForFunction(
+    () =>
+      !document.getElementById("cnx")?.classList.contains("on") ||
+      document.getElementById("cnxerr")?.textContent !== "",
+  );
+}
+
+/**
+ * The stored sign-in keys and record fields a test checks.
+ * @param {import("playwright-core").Page} page
+ */
+export const stored = (page) =>
+  page.evaluate(() => ({
+    jeton: localStorage.getItem("olvaneJeton"),
+    compte: localStorage.getItem("olvaneCompte"),
+    horsLigne: localStorage.getItem("olvaneHorsLigne"),
+    save: JSON.parse(localStorage.getItem("olvaneSave") ?? "null"),
+  }));
