@@ -1,7 +1,6 @@
 #include "bridge.h"
 
 #include "invoke_key.h"
-#include "page_origin.h"
 #include "scope.h"
 
 namespace olvane::host {
@@ -38,14 +37,14 @@ Answer windowOperation(const BridgeHost& host, const std::string& op,
 
 }  // namespace
 
-Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageAddress) {
+Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageOrigin) {
   nlohmann::json request = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
   if (!request.is_object()) return Answer::refused("invalid bridge request");
   auto op = textField(request, "op");
   if (!op) return Answer::refused("invalid bridge request");
 
-  if (!underOrigin(host.grant.origin, pageAddress)) {
-    return Answer::refused(*op + " not allowed from " + originOf(pageAddress));
+  if (pageOrigin != host.grant.origin) {
+    return Answer::refused(*op + " not allowed from " + std::string(pageOrigin));
   }
   auto key = textField(request, "key");
   if (!key || !sameInvokeKey(host.invokeKey, *key)) {

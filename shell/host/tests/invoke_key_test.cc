@@ -22,9 +22,7 @@ TEST(InvokeKey, SixteenBytesAreTwentyZ85Characters) {
 TEST(InvokeKey, EachStartMakesAnotherKeyThatFitsAScriptLiteral) {
   std::set<std::string> seen;
   for (int i = 0; i < 64; ++i) {
-    std::optional<std::string> made = makeInvokeKey();
-    ASSERT_TRUE(made);
-    const std::string& key = *made;
+    std::string key = makeInvokeKey();
     ASSERT_EQ(key.size(), kInvokeKeyChars);
     EXPECT_EQ(key.find_first_of("\"'\\`\n"), std::string::npos) << key;
     seen.insert(key);

@@ -12,11 +12,11 @@
 
 namespace olvane::embed {
 namespace fs = std::filesystem;
-using serving::hashKey;
+using serving::hash_key;
 
 namespace {
 
-std::optional<std::string> readFile(const fs::path& path) {
+std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -26,7 +26,7 @@ std::optional<std::string> readFile(const fs::path& path) {
 
 // One C++ string literal per line of at most about 80 columns. Octal escapes take
 // at most three digits, so the character after one is never swallowed into it.
-void appendLiteral(std::string& out, std::string_view bytes, std::string_view indent) {
+void append_literal(std::string& out, std::string_view bytes, std::string_view indent) {
   constexpr std::size_t kLine = 76;
   std::string line;
   auto flush = [&] {
@@ -61,7 +61,7 @@ std::string joined(const std::vector<Number>& numbers) {
   return text;
 }
 
-bool isIdentifier(std::string_view name) {
+bool is_identifier(std::string_view name) {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
   return !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), [&](char c) {
     return letter(c) || (c >= '0' && c <= '9');
@@ -70,7 +70,7 @@ bool isIdentifier(std::string_view name) {
 
 }  // namespace
 
-PageFolder readPageFolder(const fs::path& folder) {
+PageFolder read_page_folder(const fs::path& folder) {
   PageFolder page;
   std::error_code error;
   if (!fs::exists(folder, error)) {
@@ -87,7 +87,7 @@ PageFolder readPageFolder(const fs::path& folder) {
   for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (it->is_directory(error)) page.folders.push_back(it->path());
     if (!it->is_regular_file(error)) continue;
-    std::optional<std::string> bytes = readFile(it->path());
+    std::optional<std::string> bytes = read_file(it->path());
     if (!bytes) {
       page.error = "cannot read " + it->path().string();
       return page;
@@ -127,14 +127,14 @@ std::optional<std::string> compress(std::string_view bytes) {
   return compressed;
 }
 
-std::optional<PerfectHash> findPerfectHash(std::span<const std::string> keys) {
+std::optional<PerfectHash> find_perfect_hash(std::span<const std::string> keys) {
   std::vector<std::string_view> sorted(keys.begin(), keys.end());
   std::sort(sorted.begin(), sorted.end());
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return std::nullopt;
   const std::size_t count = std::max<std::size_t>(keys.size(), 1);
   std::vector<std::vector<std::size_t>> buckets(count);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    buckets[hashKey(keys[i], 0) % count].push_back(i);
+    buckets[hash_key(keys[i], 0) % count].push_back(i);
   }
   // Largest buckets first, while most slots are still free.
   std::vector<std::size_t> order(count);
@@ -145,86 +145,87 @@ std::optional<PerfectHash> findPerfectHash(std::span<const std::string> keys) {
 
   constexpr std::uint32_t kSeedsPerBucket = 1u << 20;
   // Minimal first (one slot per key); a few more slots if some bucket finds no seed.
-  for (std::size_t slotCount = count; slotCount <= 4 * count + 8; slotCount += slotCount / 4 + 1) {
+  for (std::size_t slot_count = count; slot_count <= 4 * count + 8;
+       slot_count += slot_count / 4 + 1) {
     PerfectHash hash{std::vector<std::uint32_t>(count, 0),
-                     std::vector<std::int32_t>(slotCount, -1)};
-    bool placedAll = true;
-    std::vector<std::size_t> slotsOfBucket;
+                     std::vector<std::int32_t>(slot_count, -1)};
+    bool placed_all = true;
+    std::vector<std::size_t> slots_of_bucket;
     for (const std::size_t bucket : order) {
       if (buckets[bucket].empty()) break;
       bool placed = false;
       for (std::uint32_t seed = 1; seed < kSeedsPerBucket && !placed; ++seed) {
-        slotsOfBucket.clear();
+        slots_of_bucket.clear();
         placed = true;
         for (const std::size_t key : buckets[bucket]) {
-          const std::size_t slot = hashKey(keys[key], seed) % slotCount;
-          if (hash.slots[slot] >= 0 ||
-              std::find(slotsOfBucket.begin(), slotsOfBucket.end(), slot) != slotsOfBucket.end()) {
+          const std::size_t slot = hash_key(keys[key], seed) % slot_count;
+          if (hash.slots[slot] >= 0 || std::find(slots_of_bucket.begin(), slots_of_bucket.end(),
+                                                 slot) != slots_of_bucket.end()) {
             placed = false;
             break;
           }
-          slotsOfBucket.push_back(slot);
+          slots_of_bucket.push_back(slot);
         }
         if (placed) {
-          hash.bucketSeeds[bucket] = seed;
-          for (std::size_t i = 0; i < slotsOfBucket.size(); ++i) {
-            hash.slots[slotsOfBucket[i]] = static_cast<std::int32_t>(buckets[bucket][i]);
+          hash.bucket_seeds[bucket] = seed;
+          for (std::size_t i = 0; i < slots_of_bucket.size(); ++i) {
+            hash.slots[slots_of_bucket[i]] = static_cast<std::int32_t>(buckets[bucket][i]);
           }
         }
       }
       if (!placed) {
-        placedAll = false;
+        placed_all = false;
         break;
       }
     }
-    if (placedAll) return hash;
+    if (placed_all) return hash;
   }
   return std::nullopt;
 }
 
-std::string tableSource(std::span<const Entry> entries, const PerfectHash& hash,
-                        std::string_view function) {
+std::string table_source(std::span<const Entry> entries, const PerfectHash& hash,
+                         std::string_view function) {
   std::string out =
       "// Generated by olvane-embed from the page folder at build time. Do not edit or commit.\n"
       "#include <cstdint>\n\n"
       "#include \"shell/serving/resource_table.h\"\n\n"
       "namespace {\n\n"
       "using olvane::serving::Resource;\n\n";
-  std::size_t longestKey = 0;
+  std::size_t longest_key = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string index = std::to_string(i);
     out += "constexpr char kKey" + index + "[] =\n";
-    appendLiteral(out, entries[i].key, "    ");
+    append_literal(out, entries[i].key, "    ");
     out.insert(out.size() - 1, ";");
     out += "constexpr char kData" + index + "[] =\n";
-    appendLiteral(out, entries[i].compressed, "    ");
+    append_literal(out, entries[i].compressed, "    ");
     out.insert(out.size() - 1, ";");
     out += "\n";
-    longestKey = std::max(longestKey, entries[i].key.size());
+    longest_key = std::max(longest_key, entries[i].key.size());
   }
   out += "constexpr Resource kResources[] = {\n";
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string index = std::to_string(i);
     out += "    {{kKey" + index + ", sizeof kKey" + index + " - 1}, {kData" + index +
-           ", sizeof kData" + index + " - 1}, " + std::to_string(entries[i].plainSize) + "},\n";
+           ", sizeof kData" + index + " - 1}, " + std::to_string(entries[i].plain_size) + "},\n";
   }
-  out += "};\n\nconstexpr std::uint32_t kBucketSeeds[] = {" + joined(hash.bucketSeeds) +
+  out += "};\n\nconstexpr std::uint32_t kBucketSeeds[] = {" + joined(hash.bucket_seeds) +
          "};\nconstexpr std::int32_t kSlots[] = {" + joined(hash.slots) +
          "};\n\n}  // namespace\n\nnamespace olvane::resources {\n\n";
   out += "const serving::ResourceTable& " + std::string(function) + "() {\n";
   out += "  static constexpr serving::ResourceTable kTable{kResources, kBucketSeeds, kSlots, " +
-         std::to_string(longestKey) + "};\n  return kTable;\n}\n\n";
+         std::to_string(longest_key) + "};\n  return kTable;\n}\n\n";
   out += "}  // namespace olvane::resources\n";
   return out;
 }
 
-Embedded embedPageFolder(const fs::path& folder, std::string_view function) {
+Embedded embed_page_folder(const fs::path& folder, std::string_view function) {
   Embedded embedded;
-  if (!isIdentifier(function)) {
+  if (!is_identifier(function)) {
     embedded.error = "the table's function name " + std::string(function) + " is not a C++ name";
     return embedded;
   }
-  PageFolder page = readPageFolder(folder);
+  PageFolder page = read_page_folder(folder);
   if (!page.error.empty()) {
     embedded.error = page.error;
     return embedded;
@@ -241,7 +242,7 @@ Embedded embedPageFolder(const fs::path& folder, std::string_view function) {
     embedded.inputs.push_back(file.source);
   }
   embedded.inputs.insert(embedded.inputs.end(), page.folders.begin(), page.folders.end());
-  const std::optional<PerfectHash> hash = findPerfectHash(keys);
+  const std::optional<PerfectHash> hash = find_perfect_hash(keys);
   if (!hash) {
     embedded.error = "cannot find a perfect hash of the page's keys";
     return embedded;
@@ -250,12 +251,12 @@ Embedded embedPageFolder(const fs::path& folder, std::string_view function) {
   // Check what the program will do with the table before writing it.
   std::vector<serving::Resource> resources;
   for (const Entry& entry : embedded.entries) {
-    resources.push_back({entry.key, entry.compressed, entry.plainSize});
+    resources.push_back({entry.key, entry.compressed, entry.plain_size});
   }
-  const serving::ResourceTable table{resources, hash->bucketSeeds, hash->slots, 0};
+  const serving::ResourceTable table{resources, hash->bucket_seeds, hash->slots, 0};
   for (std::size_t i = 0; i < resources.size(); ++i) {
     serving::ResourceTable checked = table;
-    checked.longestKey = resources[i].key.size();
+    checked.longest_key = resources[i].key.size();
     if (serving::find(checked, resources[i].key) != &resources[i] ||
         serving::decompress(resources[i]) != page.files[i].bytes) {
       embedded.error =
@@ -263,7 +264,7 @@ Embedded embedPageFolder(const fs::path& folder, std::string_view function) {
       return embedded;
     }
   }
-  embedded.source = tableSource(embedded.entries, *hash, function);
+  embedded.source = table_source(embedded.entries, *hash, function);
   return embedded;
 }
 
