@@ -1,5 +1,7 @@
 #include "site/src/sqlite.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace olvane::site {
@@ -8,6 +10,19 @@ namespace {
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
   throw SqliteError(what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+// Turning a new file to WAL needs it to itself, and SQLite answers "busy" at once
+// rather than waiting: a second process setting up the same new file tries again.
+void useWriteAheadLog(sqlite3* db) {
+  constexpr auto kPause = std::chrono::milliseconds(20);
+  constexpr int kTries = 250;
+  for (int tries = 1;; ++tries) {
+    int code = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return;
+    if ((code & 0xff) != SQLITE_BUSY || tries == kTries) fail(db, "PRAGMA journal_mode=WAL");
+    std::this_thread::sleep_for(kPause);
+  }
 }
 
 }  // namespace
@@ -25,7 +40,7 @@ Database::Database(const std::string& path, bool create) {
   sqlite3_extended_result_codes(handle, 1);
   // WAL lets readers go on while one writer commits; NORMAL syncing keeps every
   // commit through a crash of the process (only a power cut may lose the last ones).
-  exec("PRAGMA journal_mode=WAL");
+  useWriteAheadLog(handle);
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
 }

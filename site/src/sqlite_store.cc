@@ -92,7 +92,13 @@ class SqliteStore::Borrowed {
 
 SqliteStore::SqliteStore(const std::string& file) : path(file) {
   writer = std::make_unique<Database>(path, true);
-  writer->exec(kSchema);
+  {
+    // Two maintainer commands may meet on a new file: the write lock taken up
+    // front makes the second wait for the first's tables instead of failing.
+    Transaction schema(*writer);
+    writer->exec(kSchema);
+    schema.commit();
+  }
   versionQuery = std::make_unique<Statement>(writer->prepare("PRAGMA data_version"));
   selectForScore = std::make_unique<Statement>(writer->prepare(accountQuery("id = ?1")));
   updateScore = std::make_unique<Statement>(

@@ -196,6 +196,9 @@ test("the page's full screen is the window's full screen", async () => {
   await game.run("await document.exitFullscreen(); return true;");
   await waitFor(() => !/FULLSCREEN/.test(windowState(window)), "back from full screen");
   await waitFor(() => windowGeometry(window).WIDTH === 1360, "the former size");
+  // WebKit lets go of the page's full-screen element a little after the window
+  // itself: F11 toggles by that element, as a player's next press would find it.
+  await waitFor(() => game.run("return document.fullscreenElement === null;"), "the page out of full screen");
   await game.stop();
 });
 
@@ -373,6 +376,9 @@ test("PLEIN ÉCRAN and F11 take the window to full screen and back", async () =>
   await game.act([{ type: "key", id: "keys", actions: [{ type: "keyDown", value: f11 }, { type: "keyUp", value: f11 }] }]);
   await waitFor(() => !/FULLSCREEN/.test(windowState(window)), "back from full screen");
   await waitFor(() => windowGeometry(window).WIDTH === 1360, "the former size");
+  // WebKit lets go of the page's full-screen element a little after the window
+  // itself: F11 toggles by that element, as a player's next press would find it.
+  await waitFor(() => game.run("return document.fullscreenElement === null;"), "the page out of full screen");
   await game.act([{ type: "key", id: "keys", actions: [{ type: "keyDown", value: f11 }, { type: "keyUp", value: f11 }] }]);
   await waitFor(() => /FULLSCREEN/.test(windowState(window)), "full screen by F11");
   await game.stop();

@@ -170,22 +170,18 @@ export async function maintain(database, args, input = "") {
  */
 
 /**
- * Creates accounts with the maintainer command, a few at a time.
+ * Creates accounts with the maintainer command, one after another.
  * @param {string} database
  * @param {AccountSeed[]} accounts
  */
 export async function createAccounts(database, accounts) {
-  for (let i = 0; i < accounts.length; i += 2) {
-    await Promise.all(
-      accounts.slice(i, i + 2).map(async (a) => {
-        const args = ["create-account", a.name];
-        if (a.email) args.push("--email", a.email);
-        if (a.displayName) args.push("--display-name", a.displayName);
-        if (a.avatar) args.push("--avatar", a.avatar);
-        const result = await maintain(database, args, `${a.password}\n`);
-        if (result.code !== 0) throw new Error(`create-account ${a.name}: ${result.err}`);
-      }),
-    );
+  for (const a of accounts) {
+    const args = ["create-account", a.name];
+    if (a.email) args.push("--email", a.email);
+    if (a.displayName) args.push("--display-name", a.displayName);
+    if (a.avatar) args.push("--avatar", a.avatar);
+    const result = await maintain(database, args, `${a.password}\n`);
+    if (result.code !== 0) throw new Error(`create-account ${a.name}: ${result.err}`);
   }
 }
 

@@ -261,6 +261,21 @@ describe("maintainer commands", () => {
     assert.equal(missing.code, 1);
   });
 
+  test("maintainer commands meeting on a new database all succeed", async () => {
+    const database = path.join(site.dir, "shared.db");
+    const names = ["ana", "ben", "cyd", "dan", "eve", "fox"];
+    const results = await Promise.all(
+      names.map((name) => maintain(database, ["create-account", name], `${PASSWORD}\n`)),
+    );
+    for (const result of results) assert.equal(result.code, 0, result.err);
+    const shared = await startSite({ database });
+    try {
+      for (const name of names) assert.ok(await shared.signIn(name, PASSWORD), name);
+    } finally {
+      await shared.stop();
+    }
+  });
+
   test("a leaderboard reset is echoed as resetAt until the game sends it back", async () => {
     const token = await site.signIn("bob", "nouveau-mot");
     const post = (/** @type {number} */ total, /** @type {number} */ seenReset) =>
