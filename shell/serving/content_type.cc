@@ -7,19 +7,19 @@
 namespace olvane::serving {
 namespace {
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool starts_with_nocase(std::string_view text, std::string_view upper_prefix) {
-  return text.size() >= upper_prefix.size() &&
-         std::equal(upper_prefix.begin(), upper_prefix.end(), text.begin(),
-                    [](char p, char t) { return p == ascii_upper(t); });
+bool startsWithNocase(std::string_view text, std::string_view upperPrefix) {
+  return text.size() >= upperPrefix.size() &&
+         std::equal(upperPrefix.begin(), upperPrefix.end(), text.begin(),
+                    [](char p, char t) { return p == asciiUpper(t); });
 }
 
-bool has_at(std::string_view bytes, std::size_t offset, std::string_view magic) {
+bool hasAt(std::string_view bytes, std::size_t offset, std::string_view magic) {
   return bytes.size() >= offset + magic.size() && bytes.substr(offset, magic.size()) == magic;
 }
 
-std::string_view without_leading_white_space(std::string_view bytes) {
+std::string_view withoutLeadingWhiteSpace(std::string_view bytes) {
   const std::size_t first = bytes.find_first_not_of("\t\n\f\r ");
   return first == std::string_view::npos ? std::string_view() : bytes.substr(first);
 }
@@ -44,17 +44,17 @@ constexpr std::array<std::string_view, 17> kHtmlStarts = {"<!DOCTYPE HTML",
                                                           "<P",
                                                           "<!--"};
 
-bool is_html(std::string_view bytes) {
-  const std::string_view text = without_leading_white_space(bytes);
+bool isHtml(std::string_view bytes) {
+  const std::string_view text = withoutLeadingWhiteSpace(bytes);
   return std::any_of(kHtmlStarts.begin(), kHtmlStarts.end(), [&](std::string_view start) {
-    return text.size() > start.size() && starts_with_nocase(text, start) &&
+    return text.size() > start.size() && startsWithNocase(text, start) &&
            (text[start.size()] == ' ' || text[start.size()] == '>');
   });
 }
 
 // ISO media files ("ftyp" box first) say what they hold by their major brand.
-std::string_view iso_media_type(std::string_view bytes) {
-  if (!has_at(bytes, 4, "ftyp") || bytes.size() < 12) return "";
+std::string_view isoMediaType(std::string_view bytes) {
+  if (!hasAt(bytes, 4, "ftyp") || bytes.size() < 12) return "";
   const std::string_view brand = bytes.substr(8, 4);
   if (brand == "avif" || brand == "avis") return "image/avif";
   if (brand == "heic" || brand == "heix" || brand == "mif1" || brand == "msf1") return "image/heif";
@@ -64,25 +64,25 @@ std::string_view iso_media_type(std::string_view bytes) {
   return "video/mp4";
 }
 
-std::string_view riff_type(std::string_view bytes) {
-  if (!has_at(bytes, 0, "RIFF")) return "";
-  if (has_at(bytes, 8, "WEBP")) return "image/webp";
-  if (has_at(bytes, 8, "WAVE")) return "audio/wav";
-  if (has_at(bytes, 8, "AVI ")) return "video/x-msvideo";
+std::string_view riffType(std::string_view bytes) {
+  if (!hasAt(bytes, 0, "RIFF")) return "";
+  if (hasAt(bytes, 8, "WEBP")) return "image/webp";
+  if (hasAt(bytes, 8, "WAVE")) return "audio/wav";
+  if (hasAt(bytes, 8, "AVI ")) return "video/x-msvideo";
   return "";
 }
 
-std::string_view matroska_type(std::string_view bytes) {
-  if (!has_at(bytes, 0, "\x1A\x45\xDF\xA3")) return "";
+std::string_view matroskaType(std::string_view bytes) {
+  if (!hasAt(bytes, 0, "\x1A\x45\xDF\xA3")) return "";
   return bytes.substr(0, 64).find("webm") != std::string_view::npos ? "video/webm"
                                                                     : "video/x-matroska";
 }
 
 // Office documents and e-books are ZIP archives: OpenDocument and EPUB name their
 // type in a first entry "mimetype", Office Open XML by the folders of its parts.
-std::string_view zip_type(std::string_view bytes) {
-  if (!has_at(bytes, 0, "PK\x03\x04")) return "";
-  if (has_at(bytes, 30, "mimetype")) {
+std::string_view zipType(std::string_view bytes) {
+  if (!hasAt(bytes, 0, "PK\x03\x04")) return "";
+  if (hasAt(bytes, 30, "mimetype")) {
     const std::string_view stored = bytes.substr(38, 80);
     constexpr std::array<std::string_view, 4> kNamed = {
         "application/vnd.oasis.opendocument.text", "application/vnd.oasis.opendocument.spreadsheet",
@@ -207,38 +207,38 @@ constexpr std::array kExtensions = {
 }  // namespace
 
 std::string_view sniff(std::string_view bytes) {
-  if (is_html(bytes)) return "text/html";
-  if (without_leading_white_space(bytes).starts_with("<?xml")) return "text/xml";
-  for (const auto special : {iso_media_type, riff_type, matroska_type, zip_type}) {
+  if (isHtml(bytes)) return "text/html";
+  if (withoutLeadingWhiteSpace(bytes).starts_with("<?xml")) return "text/xml";
+  for (const auto special : {isoMediaType, riffType, matroskaType, zipType}) {
     const std::string_view type = special(bytes);
     if (!type.empty()) return type;
   }
   for (const Signature& signature : kSignatures) {
-    if (has_at(bytes, signature.offset, signature.magic)) return signature.type;
+    if (hasAt(bytes, signature.offset, signature.magic)) return signature.type;
   }
   return "";
 }
 
-std::string_view type_by_extension(std::string_view path) {
+std::string_view typeByExtension(std::string_view path) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string_view::npos) return "";
   const std::string_view extension = path.substr(dot + 1);
   for (const Extension& known : kExtensions) {
     if (extension.size() == known.name.size() &&
         std::equal(extension.begin(), extension.end(), known.name.begin(),
-                   [](char e, char k) { return ascii_upper(e) == ascii_upper(k); })) {
+                   [](char e, char k) { return asciiUpper(e) == asciiUpper(k); })) {
       return known.type;
     }
   }
   return "";
 }
 
-std::string_view content_type(std::string_view path, std::string_view bytes) {
+std::string_view contentType(std::string_view path, std::string_view bytes) {
   if (path.ends_with(".svg")) return "image/svg+xml";
-  const std::string_view signed_type = sniff(bytes);
-  if (!signed_type.empty() && signed_type != "text/plain") return signed_type;
-  const std::string_view named_type = type_by_extension(path);
-  return named_type.empty() ? "application/octet-stream" : named_type;
+  const std::string_view signedType = sniff(bytes);
+  if (!signedType.empty() && signedType != "text/plain") return signedType;
+  const std::string_view namedType = typeByExtension(path);
+  return namedType.empty() ? "application/octet-stream" : namedType;
 }
 
 }  // namespace olvane::serving

@@ -11,11 +11,11 @@ namespace olvane::serving {
 std::string_view sniff(std::string_view bytes);
 
 // The type that the extension of `path` (what follows its last ".") names, or "".
-std::string_view type_by_extension(std::string_view path);
+std::string_view typeByExtension(std::string_view path);
 
 // The answer's type for `bytes` served at `path` (the requested path, not the key
 // that was found): "image/svg+xml" for any path ending with ".svg", else a signature
 // other than plain text, else the extension, else "application/octet-stream".
-std::string_view content_type(std::string_view path, std::string_view bytes);
+std::string_view contentType(std::string_view path, std::string_view bytes);
 
 }  // namespace olvane::serving

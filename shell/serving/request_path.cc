@@ -6,23 +6,23 @@
 namespace olvane::serving {
 namespace {
 
-int hex_value(char c) {
+int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The request without the page origin in front, when it is a whole address under
 // it. Scheme and host are compared without case, as the web view does; any other
 // address stays whole and so names no resource.
-std::string_view without_origin(std::string_view request) {
+std::string_view withoutOrigin(std::string_view request) {
   const std::string_view origin = config::kPageOrigin;
   if (request.size() < origin.size()) return request;
   for (std::size_t i = 0; i < origin.size(); ++i) {
-    if (ascii_lower(request[i]) != ascii_lower(origin[i])) return request;
+    if (asciiLower(request[i]) != asciiLower(origin[i])) return request;
   }
   const std::string_view rest = request.substr(origin.size());
   if (!rest.empty() && rest[0] != '/' && rest[0] != '?' && rest[0] != '#') return request;
@@ -31,15 +31,15 @@ std::string_view without_origin(std::string_view request) {
 
 }  // namespace
 
-std::string percent_decode(std::string_view text) {
+std::string percentDecode(std::string_view text) {
   std::string decoded;
   decoded.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     int high = -1;
     int low = -1;
     if (text[i] == '%' && text.size() - i >= 3) {
-      high = hex_value(text[i + 1]);
-      low = hex_value(text[i + 2]);
+      high = hexValue(text[i + 1]);
+      low = hexValue(text[i + 2]);
     }
     if (high >= 0 && low >= 0) {
       decoded.push_back(static_cast<char>(high * 16 + low));
@@ -51,11 +51,11 @@ std::string percent_decode(std::string_view text) {
   return decoded;
 }
 
-std::string request_path(std::string_view request) {
-  std::string_view path = without_origin(request);
+std::string requestPath(std::string_view request) {
+  std::string_view path = withoutOrigin(request);
   path = path.substr(0, path.find_first_of("?#"));
-  std::string decoded = percent_decode(path);
-  repair_utf8(decoded);
+  std::string decoded = percentDecode(path);
+  repairUtf8(decoded);
   if (decoded.ends_with('/')) decoded.pop_back();
   if (decoded.empty()) return "index.html";
   if (decoded.starts_with('/')) decoded.erase(0, 1);

@@ -6,18 +6,18 @@ namespace olvane::serving {
 
 const Resource* find(const ResourceTable& table, std::string_view key) {
   // No key is longer than the longest one: a huge request is not even hashed.
-  if (key.size() > table.longest_key || table.bucket_seeds.empty() || table.slots.empty()) {
+  if (key.size() > table.longestKey || table.bucketSeeds.empty() || table.slots.empty()) {
     return nullptr;
   }
-  const std::uint32_t seed = table.bucket_seeds[hash_key(key, 0) % table.bucket_seeds.size()];
-  const std::int32_t index = table.slots[hash_key(key, seed) % table.slots.size()];
+  const std::uint32_t seed = table.bucketSeeds[hashKey(key, 0) % table.bucketSeeds.size()];
+  const std::int32_t index = table.slots[hashKey(key, seed) % table.slots.size()];
   if (index < 0 || static_cast<std::size_t>(index) >= table.resources.size()) return nullptr;
   const Resource& resource = table.resources[index];
   return resource.key == key ? &resource : nullptr;
 }
 
 std::optional<std::string> decompress(const Resource& resource) {
-  std::string plain(resource.plain_size, '\0');
+  std::string plain(resource.plainSize, '\0');
   std::size_t size = plain.size();
   const BrotliDecoderResult result = BrotliDecoderDecompress(
       resource.compressed.size(), reinterpret_cast<const std::uint8_t*>(resource.compressed.data()),

@@ -16,7 +16,7 @@ namespace olvane::serving {
 struct Resource {
   std::string_view key;         // starts with "/", forward slashes
   std::string_view compressed;  // brotli stream
-  std::size_t plain_size;       // size once decompressed
+  std::size_t plainSize;        // size once decompressed
 };
 
 // A perfect hash in two steps ("hash and displace"): a key's first hash picks a
@@ -24,15 +24,15 @@ struct Resource {
 // the only resource that can have that key, or -1.
 struct ResourceTable {
   std::span<const Resource> resources;  // sorted by key
-  std::span<const std::uint32_t> bucket_seeds;
+  std::span<const std::uint32_t> bucketSeeds;
   std::span<const std::int32_t> slots;
-  std::size_t longest_key;
+  std::size_t longestKey;
 };
 
 // The hash that the embedding tool and the lookup share: FNV-1a over the key,
 // started from the seed and finished with a 64-bit mixer so that nearby seeds give
 // unrelated slots.
-constexpr std::uint64_t hash_key(std::string_view key, std::uint64_t seed) {
+constexpr std::uint64_t hashKey(std::string_view key, std::uint64_t seed) {
   std::uint64_t h = 0xCBF29CE484222325ULL ^ (seed * 0x9E3779B97F4A7C15ULL);
   for (const char c : key) {
     h ^= static_cast<unsigned char>(c);

@@ -14,17 +14,17 @@ namespace {
 constexpr std::string_view kPageKey = "/index.html";
 
 Response answer(int status, std::string_view type, std::string body) {
-  std::string content_type(type);
+  std::string contentType(type);
   std::vector<std::pair<std::string, std::string>> headers = {
-      {"Content-Type", content_type},
+      {"Content-Type", contentType},
       {"Access-Control-Allow-Origin", std::string(config::kPageOrigin)}};
-  return Response{status, std::move(content_type), std::move(body), std::move(headers)};
+  return Response{status, std::move(contentType), std::move(body), std::move(headers)};
 }
 
 }  // namespace
 
 Resolution resolve(const ResourceTable& table, std::string_view request) {
-  Resolution resolution{request_path(request), nullptr};
+  Resolution resolution{requestPath(request), nullptr};
   const std::array<std::string_view, 3> suffixes = {"", ".html", "/index.html"};
   std::string key;
   key.reserve(resolution.path.size() + 12);
@@ -49,8 +49,8 @@ Response serve(const ResourceTable& table, std::string_view request) {
     return answer(500, "text/plain",
                   "the resource " + std::string(resolution.resource->key) + " is damaged");
   }
-  if (resolution.resource->key.ends_with(".html")) repair_utf8(*body);
-  const std::string_view type = content_type(resolution.path, *body);
+  if (resolution.resource->key.ends_with(".html")) repairUtf8(*body);
+  const std::string_view type = contentType(resolution.path, *body);
   return answer(200, type, std::move(*body));
 }
 

@@ -14,7 +14,7 @@ namespace olvane::serving {
 
 struct Response {
   int status;
-  std::string content_type;
+  std::string contentType;
   std::string body;
   // Exactly "Content-Type" and "Access-Control-Allow-Origin", in that order.
   std::vector<std::pair<std::string, std::string>> headers;
@@ -25,7 +25,7 @@ struct Resolution {
   const Resource* resource;  // what answers it; nullptr only if the table has no page
 };
 
-// Finds the resource that answers `request` (see request_path): the path itself,
+// Finds the resource that answers `request` (see requestPath): the path itself,
 // then the path + ".html", the path + "/index.html", and at last the page.
 Resolution resolve(const ResourceTable& table, std::string_view request);
 

@@ -16,7 +16,7 @@ struct Sequence {
 // Reads one character at `p` (with `left` >= 1 bytes available) by the table of
 // well-formed byte sequences of the Unicode standard. An ill-formed sequence covers
 // its lead byte and the continuation bytes that were still acceptable.
-Sequence sequence_at(const unsigned char* p, std::size_t left) {
+Sequence sequenceAt(const unsigned char* p, std::size_t left) {
   const unsigned char lead = p[0];
   if (lead < 0x80) return {1, true};
   std::size_t continuations;
@@ -55,7 +55,7 @@ Sequence sequence_at(const unsigned char* p, std::size_t left) {
 
 }  // namespace
 
-std::size_t valid_utf8_prefix(std::string_view text) {
+std::size_t validUtf8Prefix(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   std::size_t i = 0;
@@ -69,15 +69,15 @@ std::size_t valid_utf8_prefix(std::string_view text) {
         continue;
       }
     }
-    const Sequence sequence = sequence_at(bytes + i, size - i);
+    const Sequence sequence = sequenceAt(bytes + i, size - i);
     if (!sequence.valid) return i;
     i += sequence.length;
   }
   return size;
 }
 
-void repair_utf8(std::string& text) {
-  std::size_t valid = valid_utf8_prefix(text);
+void repairUtf8(std::string& text) {
+  std::size_t valid = validUtf8Prefix(text);
   if (valid == text.size()) return;
   std::string repaired;
   repaired.reserve(text.size() + 16);
@@ -87,9 +87,9 @@ void repair_utf8(std::string& text) {
     repaired.append(text, i, valid - i);
     i = valid;
     if (i == text.size()) break;
-    i += sequence_at(bytes + i, text.size() - i).length;
+    i += sequenceAt(bytes + i, text.size() - i).length;
     repaired.append(kReplacement);
-    valid = i + valid_utf8_prefix(std::string_view(text).substr(i));
+    valid = i + validUtf8Prefix(std::string_view(text).substr(i));
   }
   text = std::move(repaired);
 }

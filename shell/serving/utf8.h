@@ -10,10 +10,10 @@
 namespace olvane::serving {
 
 // Length of the longest prefix of `text` that is well-formed UTF-8.
-std::size_t valid_utf8_prefix(std::string_view text);
+std::size_t validUtf8Prefix(std::string_view text);
 
 // Replaces every ill-formed sequence of `text` with U+FFFD, in place. Leaves valid
 // text untouched without copying it.
-void repair_utf8(std::string& text);
+void repairUtf8(std::string& text);
 
 }  // namespace olvane::serving

@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include "invoke_key.h"
+#include "page_origin.h"
 #include "scope.h"
 
 namespace olvane::host {
@@ -37,14 +38,14 @@ Answer windowOperation(const BridgeHost& host, const std::string& op,
 
 }  // namespace
 
-Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageOrigin) {
+Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageAddress) {
   nlohmann::json request = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
   if (!request.is_object()) return Answer::refused("invalid bridge request");
   auto op = textField(request, "op");
   if (!op) return Answer::refused("invalid bridge request");
 
-  if (pageOrigin != host.grant.origin) {
-    return Answer::refused(*op + " not allowed from " + std::string(pageOrigin));
+  if (!underOrigin(host.grant.origin, pageAddress)) {
+    return Answer::refused(*op + " not allowed from " + originOf(pageAddress));
   }
   auto key = textField(request, "key");
   if (!key || !sameInvokeKey(host.invokeKey, *key)) {

@@ -52,7 +52,7 @@ struct BridgeHost {
 };
 
 // `message` is the JSON text the page posted: {"key", "op", "label"?, "url"?}.
-// `pageOrigin` is the origin of the page the web view shows, as the host sees it.
-Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageOrigin);
+// `pageAddress` is the address of the page that sent it, as the host sees it.
+Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageAddress);
 
 }  // namespace olvane::host

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "page_origin.h"
 #include "shell/config.h"
 
 namespace olvane::host {
@@ -26,26 +26,7 @@ bool grantAllows(const Grant& grant, std::string_view operation) {
 }
 
 bool navigationAllowed(std::string_view address) {
-  if (address == "about:blank" || address == "about:srcdoc") return true;
-  std::string_view origin = config::kPageOrigin;
-  if (!address.starts_with(origin)) return false;
-  return address.size() == origin.size() || address[origin.size()] == '/' ||
-         address[origin.size()] == '?' || address[origin.size()] == '#';
-}
-
-std::string originOf(std::string_view address) {
-  size_t colon = address.find(':');
-  if (colon == std::string_view::npos || colon == 0) return {};
-  if (address.substr(colon, 3) != "://") return {};
-  size_t hostStart = colon + 3;
-  size_t hostEnd = address.find_first_of("/?#", hostStart);
-  if (hostEnd == std::string_view::npos) hostEnd = address.size();
-  if (hostEnd == hostStart) return {};
-  std::string origin(address.substr(0, hostEnd));
-  // Scheme and host are case-insensitive; the origin is compared as text.
-  std::transform(origin.begin(), origin.end(), origin.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return origin;
+  return address == "about:blank" || address == "about:srcdoc" || isPageAddress(address);
 }
 
 }  // namespace olvane::host

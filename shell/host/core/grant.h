@@ -23,7 +23,4 @@ bool grantAllows(const Grant& grant, std::string_view operation);
 // empty documents a page makes itself.
 bool navigationAllowed(std::string_view address);
 
-// "scheme://host[:port]" of an absolute address; empty when it has none.
-std::string originOf(std::string_view address);
-
 }  // namespace olvane::host

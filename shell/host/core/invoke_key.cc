@@ -2,8 +2,6 @@
 
 #include <sodium.h>
 
-#include <stdexcept>
-
 namespace olvane::host {
 
 namespace {
@@ -27,8 +25,8 @@ std::string encodeInvokeKey(const std::array<uint8_t, kInvokeKeyBytes>& bytes) {
   return text;
 }
 
-std::string makeInvokeKey() {
-  if (sodium_init() < 0) throw std::runtime_error("the system's random source is unavailable");
+std::optional<std::string> makeInvokeKey() {
+  if (sodium_init() < 0) return std::nullopt;
   std::array<uint8_t, kInvokeKeyBytes> bytes;
   randombytes_buf(bytes.data(), bytes.size());
   return encodeInvokeKey(bytes);

@@ -4,6 +4,7 @@
 #include <glib-object.h>
 
 #include <memory>
+#include <utility>
 
 namespace olvane::host::gtk {
 
@@ -33,5 +34,32 @@ struct BytesUnref {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 using Bytes = std::unique_ptr<GBytes, BytesUnref>;
+
+// A main-loop source (idle, timeout, signal watch) that ends with its owner, so
+// no callback runs on an object that is gone.
+class Source {
+ public:
+  Source() = default;
+  explicit Source(guint id) : id_(id) {}
+  Source(Source&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+  Source& operator=(Source&& other) noexcept {
+    if (this != &other) {
+      reset();
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
+  ~Source() { reset(); }
+
+  bool pending() const { return id_ != 0; }
+  // Called by a callback that returns G_SOURCE_REMOVE: the loop drops it itself.
+  void forget() { id_ = 0; }
+  void reset() {
+    if (id_ != 0) g_source_remove(std::exchange(id_, 0));
+  }
+
+ private:
+  guint id_ = 0;
+};
 
 }  // namespace olvane::host::gtk

@@ -86,28 +86,10 @@ TEST(Grant, FramesOnlyLoadThePrivateOrigin) {
       {"file:///etc/passwd", false},
       {"blob:olvane://app/1234", false},
       {"about:blank#x", false},
+      {"OLVANE://APP/index.html", true},
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(navigationAllowed(c.address), c.allowed) << c.address;
-}
-
-TEST(Grant, OriginOfAnAddress) {
-  struct Case {
-    const char* address;
-    const char* origin;
-  };
-  const Case cases[] = {
-      {"olvane://app/index.html#test", "olvane://app"},
-      {"olvane://app", "olvane://app"},
-      {"OLVANE://App/x", "olvane://app"},
-      {"olvane://app.evil/index.html", "olvane://app.evil"},
-      {"https://example.org:8443/a?b", "https://example.org:8443"},
-      {"about:blank", ""},
-      {"data:text/html,x", ""},
-      {"olvane:///index.html", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(originOf(c.address), c.origin) << c.address;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ TEST(InvokeKey, SixteenBytesAreTwentyZ85Characters) {
 TEST(InvokeKey, EachStartMakesAnotherKeyThatFitsAScriptLiteral) {
   std::set<std::string> seen;
   for (int i = 0; i < 64; ++i) {
-    std::string key = makeInvokeKey();
+    std::optional<std::string> made = makeInvokeKey();
+    ASSERT_TRUE(made);
+    const std::string& key = *made;
     ASSERT_EQ(key.size(), kInvokeKeyChars);
     EXPECT_EQ(key.find_first_of("\"'\\`\n"), std::string::npos) << key;
     seen.insert(key);

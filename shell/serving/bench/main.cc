@@ -28,15 +28,15 @@ double median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-double microseconds_since(Clock::time_point start) {
+double microsecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
 // The baseline: one-shot decompression into a buffer of the known size, nothing more.
-double bare_decompression(const serving::Resource& resource) {
+double bareDecompression(const serving::Resource& resource) {
   const Clock::time_point start = Clock::now();
-  auto plain = std::make_unique_for_overwrite<std::uint8_t[]>(resource.plain_size);
-  std::size_t size = resource.plain_size;
+  auto plain = std::make_unique_for_overwrite<std::uint8_t[]>(resource.plainSize);
+  std::size_t size = resource.plainSize;
   if (BrotliDecoderDecompress(resource.compressed.size(),
                               reinterpret_cast<const std::uint8_t*>(resource.compressed.data()),
                               &size, plain.get()) != BROTLI_DECODER_RESULT_SUCCESS) {
@@ -44,17 +44,17 @@ double bare_decompression(const serving::Resource& resource) {
     std::exit(1);
   }
   sink = sink + size + plain[size / 2];
-  return microseconds_since(start);
+  return microsecondsSince(start);
 }
 
-double serving_time(const char* request) {
+double servingTime(const char* request) {
   const Clock::time_point start = Clock::now();
   const serving::Response response = serving::serve(request);
-  sink = sink + response.body.size() + response.content_type.size();
-  return microseconds_since(start);
+  sink = sink + response.body.size() + response.contentType.size();
+  return microsecondsSince(start);
 }
 
-std::string with_separators(std::size_t value) {
+std::string withSeparators(std::size_t value) {
   std::string digits = std::to_string(value);
   for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
   return digits;
@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> served(std::size(requests));
   for (int round = -rounds / 10; round < rounds; ++round) {  // the first tenth warms up
     // Alternate which goes first so that neither always finds the caches warm.
-    double bare_time;
+    double bareTime;
     std::vector<double> times;
-    if (round % 2 == 0) bare_time = bare_decompression(*page);
-    for (const char* request : requests) times.push_back(serving_time(request));
-    if (round % 2 != 0) bare_time = bare_decompression(*page);
+    if (round % 2 == 0) bareTime = bareDecompression(*page);
+    for (const char* request : requests) times.push_back(servingTime(request));
+    if (round % 2 != 0) bareTime = bareDecompression(*page);
     if (round < 0) continue;
-    bare.push_back(bare_time);
+    bare.push_back(bareTime);
     for (std::size_t i = 0; i < times.size(); ++i) served[i].push_back(times[i]);
   }
 
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   std::printf(
       "Page size: %s compressed bytes for %s (%.1f%%); reference build: 29,034 for "
       "98,091 (29.6%%)\n",
-      with_separators(page->compressed.size()).c_str(), with_separators(page->plain_size).c_str(),
-      100.0 * page->compressed.size() / page->plain_size);
+      withSeparators(page->compressed.size()).c_str(), withSeparators(page->plainSize).c_str(),
+      100.0 * page->compressed.size() / page->plainSize);
   return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 
 namespace serving = olvane::serving;
 
-std::string with_separators(std::size_t value) {
+std::string withSeparators(std::size_t value) {
   std::string digits = std::to_string(value);
   for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
   return digits;
@@ -32,14 +32,14 @@ int list() {
   for (const serving::Resource& resource : table.resources) {
     std::printf("%-*.*s %12s %12s\n", static_cast<int>(width),
                 static_cast<int>(resource.key.size()), resource.key.data(),
-                with_separators(resource.compressed.size()).c_str(),
-                with_separators(resource.plain_size).c_str());
+                withSeparators(resource.compressed.size()).c_str(),
+                withSeparators(resource.plainSize).c_str());
     compressed += resource.compressed.size();
-    plain += resource.plain_size;
+    plain += resource.plainSize;
   }
   std::printf("%-*s %12s %12s\n", static_cast<int>(width),
               (std::to_string(table.resources.size()) + " resources").c_str(),
-              with_separators(compressed).c_str(), with_separators(plain).c_str());
+              withSeparators(compressed).c_str(), withSeparators(plain).c_str());
   return 0;
 }
 
@@ -54,8 +54,8 @@ int resolve(int count, char** requests) {
               << (resolution.resource ? resolution.resource->key : std::string_view("(none)"))
               << "\n"
               << "status        " << response.status << "\n"
-              << "content type  " << response.content_type << "\n"
-              << "size          " << with_separators(response.body.size()) << " bytes\n";
+              << "content type  " << response.contentType << "\n"
+              << "size          " << withSeparators(response.body.size()) << " bytes\n";
     if (i + 1 < count) std::cout << "\n";
   }
   return 0;

@@ -12,11 +12,11 @@
 
 namespace olvane::embed {
 namespace fs = std::filesystem;
-using serving::hash_key;
+using serving::hashKey;
 
 namespace {
 
-std::optional<std::string> read_file(const fs::path& path) {
+std::optional<std::string> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -26,7 +26,7 @@ std::optional<std::string> read_file(const fs::path& path) {
 
 // One C++ string literal per line of at most about 80 columns. Octal escapes take
 // at most three digits, so the character after one is never swallowed into it.
-void append_literal(std::string& out, std::string_view bytes, std::string_view indent) {
+void appendLiteral(std::string& out, std::string_view bytes, std::string_view indent) {
   constexpr std::size_t kLine = 76;
   std::string line;
   auto flush = [&] {
@@ -61,7 +61,7 @@ std::string joined(const std::vector<Number>& numbers) {
   return text;
 }
 
-bool is_identifier(std::string_view name) {
+bool isIdentifier(std::string_view name) {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
   return !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), [&](char c) {
     return letter(c) || (c >= '0' && c <= '9');
@@ -70,7 +70,7 @@ bool is_identifier(std::string_view name) {
 
 }  // namespace
 
-PageFolder read_page_folder(const fs::path& folder) {
+PageFolder readPageFolder(const fs::path& folder) {
   PageFolder page;
   std::error_code error;
   if (!fs::exists(folder, error)) {
@@ -87,7 +87,7 @@ PageFolder read_page_folder(const fs::path& folder) {
   for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (it->is_directory(error)) page.folders.push_back(it->path());
     if (!it->is_regular_file(error)) continue;
-    std::optional<std::string> bytes = read_file(it->path());
+    std::optional<std::string> bytes = readFile(it->path());
     if (!bytes) {
       page.error = "cannot read " + it->path().string();
       return page;
@@ -127,14 +127,14 @@ std::optional<std::string> compress(std::string_view bytes) {
   return compressed;
 }
 
-std::optional<PerfectHash> find_perfect_hash(std::span<const std::string> keys) {
+std::optional<PerfectHash> findPerfectHash(std::span<const std::string> keys) {
   std::vector<std::string_view> sorted(keys.begin(), keys.end());
   std::sort(sorted.begin(), sorted.end());
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return std::nullopt;
   const std::size_t count = std::max<std::size_t>(keys.size(), 1);
   std::vector<std::vector<std::size_t>> buckets(count);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    buckets[hash_key(keys[i], 0) % count].push_back(i);
+    buckets[hashKey(keys[i], 0) % count].push_back(i);
   }
   // Largest buckets first, while most slots are still free.
   std::vector<std::size_t> order(count);
@@ -145,87 +145,86 @@ std::optional<PerfectHash> find_perfect_hash(std::span<const std::string> keys) 
 
   constexpr std::uint32_t kSeedsPerBucket = 1u << 20;
   // Minimal first (one slot per key); a few more slots if some bucket finds no seed.
-  for (std::size_t slot_count = count; slot_count <= 4 * count + 8;
-       slot_count += slot_count / 4 + 1) {
+  for (std::size_t slotCount = count; slotCount <= 4 * count + 8; slotCount += slotCount / 4 + 1) {
     PerfectHash hash{std::vector<std::uint32_t>(count, 0),
-                     std::vector<std::int32_t>(slot_count, -1)};
-    bool placed_all = true;
-    std::vector<std::size_t> slots_of_bucket;
+                     std::vector<std::int32_t>(slotCount, -1)};
+    bool placedAll = true;
+    std::vector<std::size_t> slotsOfBucket;
     for (const std::size_t bucket : order) {
       if (buckets[bucket].empty()) break;
       bool placed = false;
       for (std::uint32_t seed = 1; seed < kSeedsPerBucket && !placed; ++seed) {
-        slots_of_bucket.clear();
+        slotsOfBucket.clear();
         placed = true;
         for (const std::size_t key : buckets[bucket]) {
-          const std::size_t slot = hash_key(keys[key], seed) % slot_count;
-          if (hash.slots[slot] >= 0 || std::find(slots_of_bucket.begin(), slots_of_bucket.end(),
-                                                 slot) != slots_of_bucket.end()) {
+          const std::size_t slot = hashKey(keys[key], seed) % slotCount;
+          if (hash.slots[slot] >= 0 ||
+              std::find(slotsOfBucket.begin(), slotsOfBucket.end(), slot) != slotsOfBucket.end()) {
             placed = false;
             break;
           }
-          slots_of_bucket.push_back(slot);
+          slotsOfBucket.push_back(slot);
         }
         if (placed) {
-          hash.bucket_seeds[bucket] = seed;
-          for (std::size_t i = 0; i < slots_of_bucket.size(); ++i) {
-            hash.slots[slots_of_bucket[i]] = static_cast<std::int32_t>(buckets[bucket][i]);
+          hash.bucketSeeds[bucket] = seed;
+          for (std::size_t i = 0; i < slotsOfBucket.size(); ++i) {
+            hash.slots[slotsOfBucket[i]] = static_cast<std::int32_t>(buckets[bucket][i]);
           }
         }
       }
       if (!placed) {
-        placed_all = false;
+        placedAll = false;
         break;
       }
     }
-    if (placed_all) return hash;
+    if (placedAll) return hash;
   }
   return std::nullopt;
 }
 
-std::string table_source(std::span<const Entry> entries, const PerfectHash& hash,
-                         std::string_view function) {
+std::string tableSource(std::span<const Entry> entries, const PerfectHash& hash,
+                        std::string_view function) {
   std::string out =
       "// Generated by olvane-embed from the page folder at build time. Do not edit or commit.\n"
       "#include <cstdint>\n\n"
       "#include \"shell/serving/resource_table.h\"\n\n"
       "namespace {\n\n"
       "using olvane::serving::Resource;\n\n";
-  std::size_t longest_key = 0;
+  std::size_t longestKey = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string index = std::to_string(i);
     out += "constexpr char kKey" + index + "[] =\n";
-    append_literal(out, entries[i].key, "    ");
+    appendLiteral(out, entries[i].key, "    ");
     out.insert(out.size() - 1, ";");
     out += "constexpr char kData" + index + "[] =\n";
-    append_literal(out, entries[i].compressed, "    ");
+    appendLiteral(out, entries[i].compressed, "    ");
     out.insert(out.size() - 1, ";");
     out += "\n";
-    longest_key = std::max(longest_key, entries[i].key.size());
+    longestKey = std::max(longestKey, entries[i].key.size());
   }
   out += "constexpr Resource kResources[] = {\n";
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string index = std::to_string(i);
     out += "    {{kKey" + index + ", sizeof kKey" + index + " - 1}, {kData" + index +
-           ", sizeof kData" + index + " - 1}, " + std::to_string(entries[i].plain_size) + "},\n";
+           ", sizeof kData" + index + " - 1}, " + std::to_string(entries[i].plainSize) + "},\n";
   }
-  out += "};\n\nconstexpr std::uint32_t kBucketSeeds[] = {" + joined(hash.bucket_seeds) +
+  out += "};\n\nconstexpr std::uint32_t kBucketSeeds[] = {" + joined(hash.bucketSeeds) +
          "};\nconstexpr std::int32_t kSlots[] = {" + joined(hash.slots) +
          "};\n\n}  // namespace\n\nnamespace olvane::resources {\n\n";
   out += "const serving::ResourceTable& " + std::string(function) + "() {\n";
   out += "  static constexpr serving::ResourceTable kTable{kResources, kBucketSeeds, kSlots, " +
-         std::to_string(longest_key) + "};\n  return kTable;\n}\n\n";
+         std::to_string(longestKey) + "};\n  return kTable;\n}\n\n";
   out += "}  // namespace olvane::resources\n";
   return out;
 }
 
-Embedded embed_page_folder(const fs::path& folder, std::string_view function) {
+Embedded embedPageFolder(const fs::path& folder, std::string_view function) {
   Embedded embedded;
-  if (!is_identifier(function)) {
+  if (!isIdentifier(function)) {
     embedded.error = "the table's function name " + std::string(function) + " is not a C++ name";
     return embedded;
   }
-  PageFolder page = read_page_folder(folder);
+  PageFolder page = readPageFolder(folder);
   if (!page.error.empty()) {
     embedded.error = page.error;
     return embedded;
@@ -242,7 +241,7 @@ Embedded embed_page_folder(const fs::path& folder, std::string_view function) {
     embedded.inputs.push_back(file.source);
   }
   embedded.inputs.insert(embedded.inputs.end(), page.folders.begin(), page.folders.end());
-  const std::optional<PerfectHash> hash = find_perfect_hash(keys);
+  const std::optional<PerfectHash> hash = findPerfectHash(keys);
   if (!hash) {
     embedded.error = "cannot find a perfect hash of the page's keys";
     return embedded;
@@ -251,12 +250,12 @@ Embedded embed_page_folder(const fs::path& folder, std::string_view function) {
   // Check what the program will do with the table before writing it.
   std::vector<serving::Resource> resources;
   for (const Entry& entry : embedded.entries) {
-    resources.push_back({entry.key, entry.compressed, entry.plain_size});
+    resources.push_back({entry.key, entry.compressed, entry.plainSize});
   }
-  const serving::ResourceTable table{resources, hash->bucket_seeds, hash->slots, 0};
+  const serving::ResourceTable table{resources, hash->bucketSeeds, hash->slots, 0};
   for (std::size_t i = 0; i < resources.size(); ++i) {
     serving::ResourceTable checked = table;
-    checked.longest_key = resources[i].key.size();
+    checked.longestKey = resources[i].key.size();
     if (serving::find(checked, resources[i].key) != &resources[i] ||
         serving::decompress(resources[i]) != page.files[i].bytes) {
       embedded.error =
@@ -264,7 +263,7 @@ Embedded embed_page_folder(const fs::path& folder, std::string_view function) {
       return embedded;
     }
   }
-  embedded.source = table_source(embedded.entries, *hash, function);
+  embedded.source = tableSource(embedded.entries, *hash, function);
   return embedded;
 }
 

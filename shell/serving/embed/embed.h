@@ -28,30 +28,30 @@ struct PageFolder {
 
 // Every regular file under `folder`. A missing or empty folder, or one without
 // "index.html" (the answer to every path that names nothing), is an error.
-PageFolder read_page_folder(const std::filesystem::path& folder);
+PageFolder readPageFolder(const std::filesystem::path& folder);
 
 // `bytes` as a brotli stream at the highest quality, or nothing if the encoder fails.
 std::optional<std::string> compress(std::string_view bytes);
 
 struct PerfectHash {
-  std::vector<std::uint32_t> bucket_seeds;
+  std::vector<std::uint32_t> bucketSeeds;
   std::vector<std::int32_t> slots;  // index into the keys, or -1
 };
 
 // A perfect hash of `keys` for the lookup of resource_table.h, or nothing when the
 // keys hold a duplicate.
-std::optional<PerfectHash> find_perfect_hash(std::span<const std::string> keys);
+std::optional<PerfectHash> findPerfectHash(std::span<const std::string> keys);
 
 struct Entry {
   std::string key;
   std::string compressed;
-  std::size_t plain_size;
+  std::size_t plainSize;
 };
 
 // The C++ source that defines `olvane::resources::<function>()` returning the table
 // of `entries` (sorted by key, hashed by `hash`).
-std::string table_source(std::span<const Entry> entries, const PerfectHash& hash,
-                         std::string_view function);
+std::string tableSource(std::span<const Entry> entries, const PerfectHash& hash,
+                        std::string_view function);
 
 struct Embedded {
   std::string source;
@@ -63,6 +63,6 @@ struct Embedded {
 
 // The whole job: reads `folder`, compresses and checks each file (it must
 // decompress to its bytes and be found under its key), and writes the source.
-Embedded embed_page_folder(const std::filesystem::path& folder, std::string_view function);
+Embedded embedPageFolder(const std::filesystem::path& folder, std::string_view function);
 
 }  // namespace olvane::embed

@@ -10,7 +10,7 @@
 namespace {
 
 // Make-style escaping of a path in a depfile.
-std::string depfile_path(const std::string& path) {
+std::string depfilePath(const std::string& path) {
   std::string escaped;
   for (const char c : path) {
     if (c == ' ' || c == '#' || c == '\\') escaped.push_back('\\');
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   const std::string output = argv[2];
-  const olvane::embed::Embedded embedded = olvane::embed::embed_page_folder(folder, argv[3]);
+  const olvane::embed::Embedded embedded = olvane::embed::embedPageFolder(folder, argv[3]);
   if (!embedded.error.empty()) {
     std::cerr << "olvane-embed: " << embedded.error << "\n";
     return 1;
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   }
   if (argc == 5) {
     // A changed file, or a file added to or removed from a folder, rebuilds the table.
-    std::string rule = depfile_path(output) + ":";
-    for (const auto& input : embedded.inputs) rule += " " + depfile_path(input.string());
+    std::string rule = depfilePath(output) + ":";
+    for (const auto& input : embedded.inputs) rule += " " + depfilePath(input.string());
     if (!write(argv[4], rule + "\n")) {
       std::cerr << "olvane-embed: cannot write " << argv[4] << "\n";
       return 1;
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   std::size_t plain = 0;
   for (const auto& entry : embedded.entries) {
     compressed += entry.compressed.size();
-    plain += entry.plain_size;
+    plain += entry.plainSize;
   }
   std::cout << "olvane-embed: " << embedded.entries.size() << " resources, " << compressed
             << " bytes compressed from " << plain << "\n";

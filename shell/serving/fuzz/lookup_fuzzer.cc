@@ -27,20 +27,22 @@ void check(bool condition) {
 // on the request, and decompressing the page on every input would cut the number
 // of inputs tried per second tenfold.
 const std::string& plain(const serving::Resource& resource) {
-  static std::map<const serving::Resource*, std::string> plain_of;
-  auto found = plain_of.find(&resource);
-  if (found == plain_of.end()) {
+  static std::map<const serving::Resource*, std::string> plainOf;
+  auto found = plainOf.find(&resource);
+  if (found == plainOf.end()) {
     std::optional<std::string> bytes = serving::decompress(resource);
     check(bytes.has_value());
-    if (resource.key.ends_with(".html")) serving::repair_utf8(*bytes);
-    found = plain_of.emplace(&resource, std::move(*bytes)).first;
+    if (resource.key.ends_with(".html")) serving::repairUtf8(*bytes);
+    found = plainOf.emplace(&resource, std::move(*bytes)).first;
   }
   return found->second;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// libFuzzer names the entry point.
+extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
+    const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const serving::ResourceTable& table = olvane::resources::page();
 
@@ -48,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(resolution.resource != nullptr);
   check(resolution.resource >= table.resources.data() &&
         resolution.resource < table.resources.data() + table.resources.size());
-  check(resolution.path == serving::request_path(input));
-  check(serving::valid_utf8_prefix(resolution.path) == resolution.path.size());
-  const std::string_view type = serving::content_type(resolution.path, plain(*resolution.resource));
+  check(resolution.path == serving::requestPath(input));
+  check(serving::validUtf8Prefix(resolution.path) == resolution.path.size());
+  const std::string_view type = serving::contentType(resolution.path, plain(*resolution.resource));
   if (resolution.resource->key == "/index.html") {
     check(type == "text/html" || type == "image/svg+xml");
   }
@@ -60,17 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size % 16 == 0) {
     const serving::Response response = serving::serve(input);
     check(response.status == 200);
-    check(response.content_type == type);
+    check(response.contentType == type);
     check(response.body == plain(*resolution.resource));
     check(response.headers.size() == 2 && response.headers[0].second == type &&
           response.headers[1].second == olvane::config::kPageOrigin);
   }
 
   // The same bytes as a resource's content, and as text to repair.
-  check(!serving::content_type(input, input).empty());
+  check(!serving::contentType(input, input).empty());
   std::string text(input);
-  serving::repair_utf8(text);
-  check(serving::valid_utf8_prefix(text) == text.size());
+  serving::repairUtf8(text);
+  check(serving::validUtf8Prefix(text) == text.size());
   check(text.size() >= size);
   return 0;
 }

@@ -134,7 +134,7 @@ TEST(ContentType, SvgThenSignatureThenExtension) {
       {"dossier.d/fichier", "texte", "application/octet-stream"},
   };
   for (const Choice& choice : choices) {
-    EXPECT_EQ(content_type(choice.path, choice.bytes), choice.type) << choice.path;
+    EXPECT_EQ(contentType(choice.path, choice.bytes), choice.type) << choice.path;
   }
 }
 

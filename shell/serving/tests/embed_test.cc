@@ -19,22 +19,22 @@ namespace olvane::serving {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
+using testing::readFile;
 
 // Every file of `folder` by key, as the table must hold it.
-std::map<std::string, std::string> files_of(const fs::path& folder) {
+std::map<std::string, std::string> filesOf(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (entry.is_regular_file()) {
       files["/" + entry.path().lexically_relative(folder).generic_string()] =
-          read_file(entry.path());
+          readFile(entry.path());
     }
   }
   return files;
 }
 
-void expect_table_holds(const ResourceTable& table, const fs::path& folder) {
-  const std::map<std::string, std::string> files = files_of(folder);
+void expectTableHolds(const ResourceTable& table, const fs::path& folder) {
+  const std::map<std::string, std::string> files = filesOf(folder);
   ASSERT_EQ(table.resources.size(), files.size());
   auto file = files.begin();
   for (const Resource& resource : table.resources) {  // sorted by key, like the map
@@ -47,12 +47,12 @@ void expect_table_holds(const ResourceTable& table, const fs::path& folder) {
 }
 
 TEST(EmbeddingTool, TablesHoldEveryFileOfTheirFolder) {
-  expect_table_holds(resources::fixture(), OLVANE_FIXTURE_DIR);
-  expect_table_holds(resources::page(), OLVANE_PAGE_DIR);
+  expectTableHolds(resources::fixture(), OLVANE_FIXTURE_DIR);
+  expectTableHolds(resources::page(), OLVANE_PAGE_DIR);
 }
 
 TEST(EmbeddingTool, CompressesWithBrotliAtItsBest) {
-  const std::string page = read_file(OLVANE_PAGE_DIR "/index.html");
+  const std::string page = readFile(OLVANE_PAGE_DIR "/index.html");
   const Resource* resource = find(resources::page(), "/index.html");
   ASSERT_NE(resource, nullptr);
   EXPECT_EQ(resource->compressed, embed::compress(page));
@@ -64,7 +64,7 @@ struct ToolRun {
   std::string output;
 };
 
-ToolRun run_tool(const std::string& arguments) {
+ToolRun runTool(const std::string& arguments) {
   ToolRun run{-1, ""};
   FILE* pipe = popen((std::string(OLVANE_EMBED_TOOL) + " " + arguments + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return run;
@@ -107,7 +107,7 @@ TEST_F(EmbeddingToolRun, StopsTheBuildOnAFolderItCannotEmbed) {
        "olvane-embed: the table's function name 2page is not a C++ name\n"},
   };
   for (const auto& [arguments, message] : cases) {
-    const ToolRun run = run_tool(arguments);
+    const ToolRun run = runTool(arguments);
     EXPECT_EQ(run.status, 1) << arguments;
     EXPECT_EQ(run.output, message);
   }
@@ -116,14 +116,14 @@ TEST_F(EmbeddingToolRun, StopsTheBuildOnAFolderItCannotEmbed) {
 
 TEST_F(EmbeddingToolRun, WritesTheTableAndItsDependencies) {
   const fs::path out = folder_ / "table.cc";
-  const ToolRun run = run_tool(std::string(OLVANE_FIXTURE_DIR) + " " + out.string() + " fixture " +
-                               (folder_ / "table.d").string());
+  const ToolRun run = runTool(std::string(OLVANE_FIXTURE_DIR) + " " + out.string() + " fixture " +
+                              (folder_ / "table.d").string());
   ASSERT_EQ(run.status, 0) << run.output;
-  const std::string source = read_file(out);
+  const std::string source = readFile(out);
   EXPECT_NE(source.find("const serving::ResourceTable& fixture()"), std::string::npos);
   EXPECT_NE(source.find("\"/fonds/LISEZMOI.txt\""), std::string::npos);
   // "<table>: <file> ... <folder> ...", every file and folder of the page.
-  std::istringstream depfile(read_file(folder_ / "table.d"));
+  std::istringstream depfile(readFile(folder_ / "table.d"));
   std::string target;
   depfile >> target;
   EXPECT_EQ(target, out.string() + ":");
@@ -133,7 +133,7 @@ TEST_F(EmbeddingToolRun, WritesTheTableAndItsDependencies) {
   for (const auto& entry : fs::recursive_directory_iterator(fixture)) {
     folders += entry.is_directory() ? 1 : 0;
   }
-  EXPECT_EQ(inputs.size(), files_of(fixture).size() + folders);
+  EXPECT_EQ(inputs.size(), filesOf(fixture).size() + folders);
   EXPECT_TRUE(inputs.contains(fixture + "/guide/index.html"));
   EXPECT_TRUE(inputs.contains(fixture + "/guide"));
   EXPECT_TRUE(inputs.contains(fixture));
@@ -142,12 +142,12 @@ TEST_F(EmbeddingToolRun, WritesTheTableAndItsDependencies) {
 TEST(PerfectHash, FindsEveryKeyAndNothingElse) {
   std::vector<std::string> keys;
   for (int i = 0; i < 3000; ++i) keys.push_back("/fonds/" + std::to_string(i) + ".mp4");
-  const std::optional<embed::PerfectHash> hash = embed::find_perfect_hash(keys);
+  const std::optional<embed::PerfectHash> hash = embed::findPerfectHash(keys);
   ASSERT_TRUE(hash.has_value());
   EXPECT_EQ(hash->slots.size(), keys.size());  // one slot per key
   std::vector<Resource> resources;
   for (const std::string& key : keys) resources.push_back({key, "", 0});
-  const ResourceTable table{resources, hash->bucket_seeds, hash->slots, 16};
+  const ResourceTable table{resources, hash->bucketSeeds, hash->slots, 16};
   for (std::size_t i = 0; i < keys.size(); ++i) {
     ASSERT_EQ(find(table, keys[i]), &resources[i]) << keys[i];
     ASSERT_EQ(find(table, "/fonds/" + std::to_string(i) + ".webm"), nullptr);
@@ -157,7 +157,7 @@ TEST(PerfectHash, FindsEveryKeyAndNothingElse) {
 
 TEST(PerfectHash, RefusesDuplicateKeys) {
   const std::vector<std::string> keys = {"/index.html", "/a", "/index.html"};
-  EXPECT_FALSE(embed::find_perfect_hash(keys).has_value());
+  EXPECT_FALSE(embed::findPerfectHash(keys).has_value());
 }
 
 }  // namespace

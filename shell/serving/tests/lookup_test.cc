@@ -16,7 +16,7 @@ namespace olvane::serving {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
+using testing::readFile;
 
 struct Case {
   std::string request;
@@ -26,14 +26,14 @@ struct Case {
 
 std::string plain(const Resource& resource) { return decompress(resource).value_or("(damaged)"); }
 
-void expect_answer(const ResourceTable& table, const Case& expected, const std::string& body) {
+void expectAnswer(const ResourceTable& table, const Case& expected, const std::string& body) {
   SCOPED_TRACE("request \"" + expected.request + "\"");
   const Resolution resolution = resolve(table, expected.request);
   ASSERT_NE(resolution.resource, nullptr);
   EXPECT_EQ(resolution.resource->key, expected.key);
   const Response response = serve(table, expected.request);
   EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(response.content_type, expected.type);
+  EXPECT_EQ(response.contentType, expected.type);
   EXPECT_EQ(response.body, body);
   const std::vector<std::pair<std::string, std::string>> headers = {
       {"Content-Type", std::string(expected.type)},
@@ -42,8 +42,8 @@ void expect_answer(const ResourceTable& table, const Case& expected, const std::
 }
 
 TEST(PageServing, RequestPathsOfTheBuiltPage) {
-  const std::string page = read_file(OLVANE_PAGE_DIR "/index.html");
-  const std::string readme = read_file(OLVANE_PAGE_DIR "/fonds/LISEZMOI.txt");
+  const std::string page = readFile(OLVANE_PAGE_DIR "/index.html");
+  const std::string readme = readFile(OLVANE_PAGE_DIR "/fonds/LISEZMOI.txt");
   ASSERT_FALSE(page.empty());
   ASSERT_FALSE(readme.empty());
   const Case cases[] = {
@@ -74,7 +74,7 @@ TEST(PageServing, RequestPathsOfTheBuiltPage) {
       {"http://app/fonds/LISEZMOI.txt", "/index.html", "text/html"},
   };
   for (const Case& c : cases) {
-    expect_answer(resources::page(), c, c.key == "/index.html" ? page : readme);
+    expectAnswer(resources::page(), c, c.key == "/index.html" ? page : readme);
   }
 }
 
@@ -102,7 +102,7 @@ TEST(PageServing, LookupStepsOnAFixtureTable) {
       {"/brut.txt", "/brut.txt", "text/plain"},  // not a page: served byte for byte
       {"/inconnu.png", "/index.html", "text/html"},
   };
-  for (const Case& c : cases) expect_answer(table, c, body(c.key));
+  for (const Case& c : cases) expectAnswer(table, c, body(c.key));
 }
 
 TEST(PageServing, RepairsAPageThatIsNotUtf8) {
@@ -110,12 +110,12 @@ TEST(PageServing, RepairsAPageThatIsNotUtf8) {
   // ill-formed part, as a browser decodes them.
   const std::string repaired = "<p>cass\uFFFD \uFFFD fin \uFFFD\uFFFD\uFFFD.</p>\n";
   EXPECT_EQ(serve(resources::fixture(), "/casse").body, repaired);
-  EXPECT_EQ(serve(resources::fixture(), "/casse.html").content_type, "text/html");
+  EXPECT_EQ(serve(resources::fixture(), "/casse.html").contentType, "text/html");
   EXPECT_NE(serve(resources::fixture(), "/brut.txt").body.find("\xFF\xFE"), std::string::npos);
 }
 
 TEST(PageServing, MalformedRequestsGetThePage) {
-  const std::string page = read_file(OLVANE_PAGE_DIR "/index.html");
+  const std::string page = readFile(OLVANE_PAGE_DIR "/index.html");
   std::vector<std::string> requests = {
       "%",
       "%%",
@@ -162,7 +162,7 @@ TEST(PageServing, MalformedRequestsGetThePage) {
     EXPECT_EQ(resolution.resource->key, "/index.html");
     const Response response = serve(request);
     EXPECT_EQ(response.status, 200);
-    EXPECT_EQ(response.content_type, "text/html");
+    EXPECT_EQ(response.contentType, "text/html");
     EXPECT_EQ(response.body, page);
   }
 }
@@ -184,13 +184,13 @@ TEST(PageServing, NeverServesAFileBesideTheProgram) {
   const Response response = serve("fonds/3.mp4");
   for (const fs::path& path : planted) fs::remove(path);
   EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(response.content_type, "text/html");
-  EXPECT_EQ(response.body, read_file(OLVANE_PAGE_DIR "/index.html"));
+  EXPECT_EQ(response.contentType, "text/html");
+  EXPECT_EQ(response.body, readFile(OLVANE_PAGE_DIR "/index.html"));
 }
 
 TEST(PageServing, AnswersFromManyThreadsAtOnce) {
-  const std::string page = read_file(OLVANE_PAGE_DIR "/index.html");
-  const std::string readme = read_file(OLVANE_PAGE_DIR "/fonds/LISEZMOI.txt");
+  const std::string page = readFile(OLVANE_PAGE_DIR "/index.html");
+  const std::string readme = readFile(OLVANE_PAGE_DIR "/fonds/LISEZMOI.txt");
   std::vector<std::jthread> threads;
   std::vector<int> wrong(4, 0);
   for (int t = 0; t < 4; ++t) {

@@ -8,7 +8,7 @@
 
 namespace olvane::serving::testing {
 
-inline std::string read_file(const std::filesystem::path& path) {
+inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

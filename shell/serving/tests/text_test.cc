@@ -28,7 +28,7 @@ TEST(PercentDecoding, DecodesOnlyTwoHexDigits) {
       {"%252F", "%2F"},  // decoded once only
       {"+", "+"},
   };
-  for (const TextCase& c : cases) EXPECT_EQ(percent_decode(c.input), c.expected) << c.input;
+  for (const TextCase& c : cases) EXPECT_EQ(percentDecode(c.input), c.expected) << c.input;
 }
 
 TEST(Utf8Repair, ReplacesEachIllFormedPartOnce) {
@@ -54,15 +54,15 @@ TEST(Utf8Repair, ReplacesEachIllFormedPartOnce) {
   };
   for (const TextCase& c : cases) {
     std::string text = c.input;
-    repair_utf8(text);
+    repairUtf8(text);
     EXPECT_EQ(text, c.expected) << "input of " << c.input.size() << " bytes";
   }
 }
 
 TEST(Utf8Repair, MeasuresTheValidPrefix) {
-  EXPECT_EQ(valid_utf8_prefix("0123456789abcdef"), 16u);
-  EXPECT_EQ(valid_utf8_prefix("0123456789é\xFF"), 12u);
-  EXPECT_EQ(valid_utf8_prefix("01234567\xC3"), 8u);
+  EXPECT_EQ(validUtf8Prefix("0123456789abcdef"), 16u);
+  EXPECT_EQ(validUtf8Prefix("0123456789é\xFF"), 12u);
+  EXPECT_EQ(validUtf8Prefix("01234567\xC3"), 8u);
 }
 
 TEST(RequestPath, ReducesARequestToTheNameLookedUp) {
@@ -86,7 +86,7 @@ TEST(RequestPath, ReducesARequestToTheNameLookedUp) {
       {"olvane://app/fonds/LISEZMOI.txt", "fonds/LISEZMOI.txt"},
       {"olvane://application/x", "olvane://application/x"},
   };
-  for (const TextCase& c : cases) EXPECT_EQ(request_path(c.input), c.expected) << c.input;
+  for (const TextCase& c : cases) EXPECT_EQ(requestPath(c.input), c.expected) << c.input;
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#include "app.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace olvane::host::gtk {
+
+void fail(std::string_view message) {
+  std::fprintf(stderr, "olvane: %.*s\n", int(message.size()), message.data());
+}
+
+App::App(const HostOptions& options, std::string invokeKey)
+    : options(options), invokeKey(std::move(invokeKey)) {}
+
+App::~App() {
+  if (scripts) g_signal_handlers_disconnect_by_data(scripts.get(), this);
+  if (context) g_signal_handlers_disconnect_by_data(context.get(), this);
+}
+
+void App::end() {
+  ending.reset();
+  if (window) {
+    gtk_widget_destroy(GTK_WIDGET(window));
+  } else {
+    gtk_main_quit();
+  }
+}
+
+void App::endSoon() {
+  if (ending.pending()) return;
+  ending = Source(g_idle_add(
+      [](gpointer self) -> gboolean {
+        auto* app = static_cast<App*>(self);
+        app->ending.forget();
+        app->end();
+        return G_SOURCE_REMOVE;
+      },
+      this));
+}
+
+}  // namespace olvane::host::gtk

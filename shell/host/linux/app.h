@@ -1,0 +1,50 @@
+// One run of the desktop program: the window, its web view, and what the rooms
+// around them share. Each room connects its own signals to these objects.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame.h"
+#include "gobject.h"
+#include "host.h"
+#include "shell/host/core/self_check.h"
+
+namespace olvane::host::gtk {
+
+// One line "olvane: message" on standard error.
+void fail(std::string_view message);
+
+struct App {
+  const HostOptions& options;
+  std::string invokeKey;
+  std::string pageAddress;  // what the view loads, "#test" included for a self-check
+  Ref<WebKitWebContext> context;
+  Ref<WebKitUserContentManager> scripts;
+  GtkWindow* window = nullptr;       // owned by GTK until destroyed
+  WebKitWebView* webView = nullptr;  // owned by the window
+  FrameState frame;
+  SelfCheckTally tally;
+  bool pageCommitted = false;
+  int exitCode = 0;
+  bool relaunch = false;        // the successor starts once, after the loop has ended
+  Source ending;                // the queued end of the loop
+  std::vector<Source> watches;  // signal watches and time limits
+
+  App(const HostOptions& options, std::string invokeKey);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+  // Nothing of ours outlives the run: queued callbacks and handlers go with it.
+  ~App();
+
+  // Ends the loop as a close does: the window and its web view go, then the loop.
+  void end();
+  // Queues end() once, so that the page gets its answer first.
+  void endSoon();
+};
+
+}  // namespace olvane::host::gtk

@@ -1,0 +1,22 @@
+#include "relaunch.h"
+
+#include <string>
+#include <vector>
+
+#include "gobject.h"
+
+namespace olvane::host::gtk {
+
+void startSuccessor(const HostOptions& options) {
+  std::vector<std::string> command = relaunchCommand(options.executable, options.launch);
+  std::vector<gchar*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  GError* raw = nullptr;
+  if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
+                     &raw)) {
+    Error ignored(raw);
+  }
+}
+
+}  // namespace olvane::host::gtk
