@@ -212,7 +212,6 @@ test("relaunch starts the same program with the same arguments; the old one exit
 
   await game.last("hostBridge.process.relaunch(); return true;");
   await waitFor(() => exitCodes(home).length === 1, "the old process to end");
-  assert.deepEqual(exitCodes(home), ["0"]);
   const successors = await waitFor(() => {
     const running = processesRunning([OLVANE, "--automation", token, "deux mots"]);
     return running.length === 1 && running[0] !== old ? running : null;
@@ -220,6 +219,7 @@ test("relaunch starts the same program with the same arguments; the old one exit
   await game.stop();
   process.kill(successors[0], "SIGTERM");
   await waitFor(() => processesRunning([OLVANE, "--automation", token, "deux mots"]).length === 0, "the successor to end");
+  assert.deepEqual(exitCodes(home), ["0"]);
 });
 
 test("the bridge refuses wrong keys, foreign frames and addresses outside its scope", async () => {

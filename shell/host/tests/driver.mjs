@@ -98,19 +98,28 @@ export function homeEnv(home) {
   };
 }
 
+/**
+ * The whole lines of a file the wrapper or the opener appends to: a line that is
+ * being written may show as an empty file for a moment.
+ * @param {string} file
+ */
+function linesOf(file) {
+  return existsSync(file) ? readFileSync(file, "utf8").split("\n").filter(Boolean) : [];
+}
+
 /** @param {ReturnType<typeof makeHome>} home */
 export function exitCodes(home) {
-  return existsSync(home.exits) ? readFileSync(home.exits, "utf8").trim().split("\n") : [];
+  return linesOf(home.exits);
 }
 
 /** @param {ReturnType<typeof makeHome>} home */
 function programPids(home) {
-  return existsSync(home.pids) ? readFileSync(home.pids, "utf8").trim().split("\n").map(Number) : [];
+  return linesOf(home.pids).map(Number);
 }
 
 /** @param {ReturnType<typeof makeHome>} home */
 export function openedAddresses(home) {
-  return existsSync(home.opened) ? readFileSync(home.opened, "utf8").trim().split("\n") : [];
+  return linesOf(home.opened);
 }
 
 /** @type {Set<{ stop: () => Promise<void> }>} */
