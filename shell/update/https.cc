@@ -137,6 +137,12 @@ std::size_t onBody(char* data, std::size_t, std::size_t size, void* transfer) {
   return static_cast<Transfer*>(transfer)->take(data, size) ? size : 0;
 }
 
+// libcurl calls this about once a second even while nothing arrives, so a
+// request that hangs still sees the stop.
+int onTick(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 struct Response {
   long status = 0;
   std::vector<std::uint8_t> body;
@@ -173,8 +179,14 @@ Result<Response> get(const std::string& url, const char* accept, const HttpsSett
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
   // Refuses at once a body announced larger than the bound.
   curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  if (settings.stop) {
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onTick);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, settings.stop);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  }
 
   CURLcode code = curl_easy_perform(curl.get());
+  if (code == CURLE_ABORTED_BY_CALLBACK) return Failure{kStopped};
   if (transfer.failure) return Failure{*transfer.failure};
   if (code == CURLE_FILESIZE_EXCEEDED)
     return Failure{"the download is larger than the updater accepts (" + std::to_string(maxBytes) +

@@ -2,6 +2,7 @@
 // against the system's trust store. Nothing here can turn those checks off.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,8 +28,12 @@ struct HttpsSettings {
   // it, to reach a server certified by an authority they made.
   std::string testAuthorityFile;
   std::size_t maxPackageBytes = kMaxPackageBytes;
+  // When set, a request ends soon after it turns true: the game is closing and
+  // nobody waits for the answer any more.
+  const std::atomic<bool>* stop = nullptr;
 };
 
+inline constexpr const char* kStopped = "the request was stopped as the game closed";
 inline constexpr const char* kNoValidManifest =
     "Could not fetch a valid release JSON from the remote";
 

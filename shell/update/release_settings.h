@@ -10,5 +10,8 @@ namespace olvane::update {
 
 std::string releasePublicKey();
 std::vector<std::string> updateEndpoints();
+// The manifest's address on the account site at `site` (https://host); none
+// for an empty site.
+std::vector<std::string> endpointsOf(const std::string& site);
 
 }  // namespace olvane::update

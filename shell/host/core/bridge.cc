@@ -1,5 +1,7 @@
 #include "bridge.h"
 
+#include <charconv>
+
 #include "invoke_key.h"
 #include "page_origin.h"
 #include "scope.h"
@@ -36,9 +38,41 @@ Answer windowOperation(const BridgeHost& host, const std::string& op,
   return Answer::done();
 }
 
+// A handle the host gave out: a positive integer, written as digits.
+std::optional<int> handleField(const nlohmann::json& request, const char* name) {
+  auto text = textField(request, name);
+  if (!text || text->empty()) return std::nullopt;
+  int handle = 0;
+  auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), handle);
+  if (error != std::errc() || end != text->data() + text->size() || handle <= 0) {
+    return std::nullopt;
+  }
+  return handle;
+}
+
+Answer updaterOperation(const BridgeHost& host, const std::string& op,
+                        const nlohmann::json& request, const Reply& reply) {
+  if (!host.updates || !reply) return Answer::refused(op + " not available");
+  if (op == "updater.check") {
+    host.updates->check(reply);
+    return Answer::answeredLater();
+  }
+  if (op == "updater.downloadAndInstall") {
+    auto handle = handleField(request, "rid");
+    if (!handle) return Answer::refused(op + " needs an update handle");
+    host.updates->downloadAndInstall(*handle, reply);
+    return Answer::answeredLater();
+  }
+  auto job = handleField(request, "job");
+  if (!job) return Answer::refused(op + " needs a job");
+  host.updates->nextEvents(*job, reply);
+  return Answer::answeredLater();
+}
+
 }  // namespace
 
-Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageAddress) {
+Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageAddress,
+                const Reply& reply) {
   nlohmann::json request = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
   if (!request.is_object()) return Answer::refused("invalid bridge request");
   auto op = textField(request, "op");
@@ -65,7 +99,7 @@ Answer dispatch(const BridgeHost& host, std::string_view message, std::string_vi
     host.desktop.requestRelaunch();
     return Answer::done();
   }
-  // Granted but not built into this program (the updater).
+  if (op->starts_with("updater.")) return updaterOperation(host, *op, request, reply);
   return Answer::refused(*op + " not available");
 }
 

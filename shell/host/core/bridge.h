@@ -4,6 +4,7 @@
 // interfaces below, so the rules can be checked without a display.
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -34,14 +35,37 @@ class Desktop {
   virtual void requestRelaunch() = 0;
 };
 
-// Resolves with `value`, or rejects with `error` when `ok` is false.
+// Resolves with `value`, or rejects with `error` when `ok` is false. `later`:
+// the operation answers through its `Reply` instead, once its work is done.
 struct Answer {
   bool ok = true;
   nlohmann::json value;
   std::string error;
+  bool later = false;
 
   static Answer done() { return {}; }
+  static Answer with(nlohmann::json value) { return {true, std::move(value), {}}; }
   static Answer refused(std::string text) { return {false, nullptr, std::move(text)}; }
+  static Answer answeredLater() { return {true, nullptr, {}, true}; }
+};
+
+// Settles the page's promise; called once, on the thread that runs the bridge.
+using Reply = std::function<void(const Answer&)>;
+
+// The updater's operations take network and disk time, so each one answers
+// later through its `reply`.
+class Updates {
+ public:
+  virtual ~Updates() = default;
+  // None, or the found release's description with its handle `rid`.
+  virtual void check(Reply reply) = 0;
+  // Starts downloading and installing the release found under `handle`, and
+  // answers with the job whose progress `nextEvents` reports.
+  virtual void downloadAndInstall(int handle, Reply reply) = 0;
+  // The job's progress records not yet given, once there are some or the job
+  // has ended: {"events": [...], "done": bool}. A job that failed rejects with
+  // its failure once its records are given.
+  virtual void nextEvents(int job, Reply reply) = 0;
 };
 
 struct BridgeHost {
@@ -49,10 +73,14 @@ struct BridgeHost {
   std::string_view invokeKey;
   WindowControl& windows;
   Desktop& desktop;
+  Updates* updates = nullptr;  // none in a program built without the updater
 };
 
-// `message` is the JSON text the page posted: {"key", "op", "label"?, "url"?}.
-// `pageAddress` is the address of the page that sent it, as the host sees it.
-Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageAddress);
+// `message` is the JSON text the page posted: {"key", "op", "label"?, "url"?,
+// "rid"?, "job"?}. `pageAddress` is the address of the page that sent it, as
+// the host sees it. The updater's operations answer through `reply` and return
+// `Answer::answeredLater()`.
+Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageAddress,
+                const Reply& reply = nullptr);
 
 }  // namespace olvane::host

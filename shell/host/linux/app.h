@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "frame.h"
 #include "gobject.h"
 #include "host.h"
+#include "shell/host/core/bridge.h"
 #include "shell/host/core/self_check.h"
 
 namespace olvane::host::gtk {
@@ -34,6 +36,8 @@ struct App {
   bool relaunch = false;        // the successor starts once, after the loop has ended
   Source ending;                // the queued end of the loop
   std::vector<Source> watches;  // signal watches and time limits
+  // Goes first when the run ends: it waits for its workers (updater_bridge.h).
+  std::shared_ptr<Updates> updater;
 
   App(const HostOptions& options, std::string invokeKey);
   App(const App&) = delete;

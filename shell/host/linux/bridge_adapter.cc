@@ -1,5 +1,6 @@
 #include "bridge_adapter.h"
 
+#include <memory>
 #include <string>
 
 #include "app.h"
@@ -7,11 +8,38 @@
 #include "shell/host/core/bridge.h"
 #include "shell/host/core/grant.h"
 #include "shell/host/core/scripts.h"
+#include "updater_bridge.h"
 #include "window_control.h"
 
 namespace olvane::host::gtk {
 
 namespace {
+
+void settle(WebKitScriptMessageReply* reply, JSCContext* js, const Answer& answer) {
+  if (!answer.ok) {
+    webkit_script_message_reply_return_error_message(reply, answer.error.c_str());
+    return;
+  }
+  auto result =
+      adopt(answer.value.is_null() ? jsc_value_new_null(js)
+                                   : jsc_value_new_from_json(js, answer.value.dump().c_str()));
+  webkit_script_message_reply_return_value(reply, result.get());
+}
+
+// The page's reply, kept for an operation that answers later.
+Reply keptReply(WebKitScriptMessageReply* reply, JSCContext* js) {
+  struct Kept {
+    Kept(WebKitScriptMessageReply* reply, JSCContext* js)
+        : reply(webkit_script_message_reply_ref(reply)), js(JSC_CONTEXT(g_object_ref(js))) {}
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    ~Kept() { webkit_script_message_reply_unref(reply); }
+    WebKitScriptMessageReply* reply;
+    Ref<JSCContext> js;
+  };
+  auto kept = std::make_shared<Kept>(reply, js);
+  return [kept](const Answer& answer) { settle(kept->reply, kept->js.get(), answer); };
+}
 
 gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                    gpointer data) {
@@ -26,23 +54,17 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessa
   const char* page = app->webView ? webkit_web_view_get_uri(app->webView) : nullptr;
   AppWindow window(*app);
   AppDesktop desktop(*app);
-  const BridgeHost bridge{gameGrant(), app->invokeKey, window, desktop};
-  const Answer answer = dispatch(bridge, message, page ? page : "");
-  if (!answer.ok) {
-    webkit_script_message_reply_return_error_message(reply, answer.error.c_str());
-    return TRUE;
-  }
+  const BridgeHost bridge{gameGrant(), app->invokeKey, window, desktop, app->updater.get()};
   JSCContext* js = jsc_value_get_context(value);
-  auto result =
-      adopt(answer.value.is_null() ? jsc_value_new_null(js)
-                                   : jsc_value_new_from_json(js, answer.value.dump().c_str()));
-  webkit_script_message_reply_return_value(reply, result.get());
+  const Answer answer = dispatch(bridge, message, page ? page : "", keptReply(reply, js));
+  if (!answer.later) settle(reply, js, answer);
   return TRUE;
 }
 
 }  // namespace
 
 void connectBridge(App& app) {
+  app.updater = makeUpdater(app);
   const std::string name(kBridgeHandler);
   webkit_user_content_manager_register_script_message_handler_with_reply(app.scripts.get(),
                                                                          name.c_str(), nullptr);

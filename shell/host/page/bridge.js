@@ -32,7 +32,7 @@
    */
   const invoke = (op, fields = {}) => {
     let message = '{"key":' + quote(key) + ',"op":' + quote(op);
-    for (const name of ["label", "url"]) {
+    for (const name of ["label", "url", "rid", "job"]) {
       if (name in fields) message += "," + quote(name) + ":" + quote(toText(fields[name]));
     }
     return apply(then, post(message + "}"), [
@@ -44,6 +44,35 @@
       },
     ]);
   };
+  /**
+   * A field of a record the page or the host handed over, as text.
+   * @param {unknown} record
+   * @param {string} name
+   */
+  const fieldOf = (record, name) =>
+    toText(record !== null && typeof record === "object" ? /** @type {Record<string, unknown>} */ (record)[name] : "");
+  // A download-and-install answers at once with its job; its progress records
+  // then come back as answers to one request after another, in the order the
+  // host sent them, until the job is done or rejects with its failure.
+  /**
+   * @param {string} job
+   * @param {unknown} onEvent
+   * @returns {Promise<unknown>}
+   */
+  const follow = (job, onEvent) =>
+    apply(then, invoke("updater.events", { job }), [
+      (/** @type {unknown} */ answer) => {
+        const { events, done } = /** @type {{ events: unknown[], done: boolean }} */ (answer);
+        for (let i = 0; i < events.length; i++) {
+          try {
+            if (typeof onEvent === "function") apply(onEvent, undefined, [events[i]]);
+          } catch {
+            // The page's callback failing does not stop the installation.
+          }
+        }
+        return done ? undefined : follow(job, onEvent);
+      },
+    ]);
   const bridge = Object.freeze({
     window: Object.freeze({
       label,
@@ -55,6 +84,13 @@
       openUrl: (/** @type {unknown} */ url) => invoke("opener.openUrl", { url: toText(url) }),
     }),
     process: Object.freeze({ relaunch: () => invoke("process.relaunch") }),
+    updater: Object.freeze({
+      check: () => invoke("updater.check"),
+      downloadAndInstall: (/** @type {unknown} */ update, /** @type {unknown} */ onEvent) =>
+        apply(then, invoke("updater.downloadAndInstall", { rid: fieldOf(update, "rid") }), [
+          (/** @type {unknown} */ started) => follow(fieldOf(started, "job"), onEvent),
+        ]),
+    }),
   });
   Object.defineProperty(window, "hostBridge", { value: bridge });
   const quietly = (/** @type {Promise<unknown>} */ promise) => apply(then, promise, [undefined, () => {}]);

@@ -146,7 +146,7 @@ TEST(Bridge, RefusalsNameTheOperationAndChangeNothing) {
        "Not allowed to open url javascript:alert(1)",
        {}},
       {request("opener.openUrl"), "olvane://app", false, "opener.openUrl needs an address", {}},
-      // Granted, but the updater is not part of this program yet.
+      // Granted, but this host has no updater.
       {request("updater.check"), "olvane://app", false, "updater.check not available", {}},
       // Not a request at all.
       {"", "olvane://app", false, "invalid bridge request", {}},
@@ -169,6 +169,96 @@ TEST(Bridge, AClosedWindowOrAFailingHandlerRejects) {
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.error, "No application is registered as handling this file");
   EXPECT_EQ(fake.calls, std::vector<std::string>{"open tel:+33"});
+}
+
+// Records what the bridge asked of the updater and keeps each reply for later.
+struct FakeUpdates : Updates {
+  std::vector<std::string> calls;
+  std::vector<Reply> replies;
+
+  void check(Reply reply) override {
+    calls.push_back("check");
+    replies.push_back(std::move(reply));
+  }
+  void downloadAndInstall(int handle, Reply reply) override {
+    calls.push_back("downloadAndInstall " + std::to_string(handle));
+    replies.push_back(std::move(reply));
+  }
+  void nextEvents(int job, Reply reply) override {
+    calls.push_back("nextEvents " + std::to_string(job));
+    replies.push_back(std::move(reply));
+  }
+};
+
+TEST(Bridge, TheUpdaterAnswersLaterThroughTheReply) {
+  struct Case {
+    std::string message;
+    std::string origin;
+    std::vector<std::string> calls;  // none: refused at once with `error`
+    std::string error;
+  };
+  const Case cases[] = {
+      {request("updater.check"), "olvane://app", {"check"}, ""},
+      {request("updater.downloadAndInstall", R"(,"rid":"3")"),
+       "olvane://app",
+       {"downloadAndInstall 3"},
+       ""},
+      {request("updater.events", R"(,"job":"12")"), "olvane://app", {"nextEvents 12"}, ""},
+      // The page names a release by the handle the check gave, never by an address.
+      {request("updater.downloadAndInstall", R"(,"url":"https://evil.example/p.zip")"),
+       "olvane://app",
+       {},
+       "updater.downloadAndInstall needs an update handle"},
+      {request("updater.downloadAndInstall", R"(,"rid":3)"),
+       "olvane://app",
+       {},
+       "updater.downloadAndInstall needs an update handle"},
+      {request("updater.downloadAndInstall", R"(,"rid":"3x")"),
+       "olvane://app",
+       {},
+       "updater.downloadAndInstall needs an update handle"},
+      {request("updater.downloadAndInstall", R"(,"rid":"0")"),
+       "olvane://app",
+       {},
+       "updater.downloadAndInstall needs an update handle"},
+      {request("updater.downloadAndInstall", R"(,"rid":"99999999999")"),
+       "olvane://app",
+       {},
+       "updater.downloadAndInstall needs an update handle"},
+      {request("updater.events", R"(,"job":"-1")"),
+       "olvane://app",
+       {},
+       "updater.events needs a job"},
+      // The same refusals as every operation.
+      {request("updater.check", "", "HelloWorldHelloWorlx"),
+       "olvane://app",
+       {},
+       "updater.check not allowed: wrong invoke key"},
+      {request("updater.check"),
+       "https://evil.example",
+       {},
+       "updater.check not allowed from https://evil.example"},
+      {request("updater.install"), "olvane://app", {}, "updater.install not allowed"},
+  };
+  for (const Case& c : cases) {
+    FakeHost fake;
+    FakeUpdates updates;
+    BridgeHost host{gameGrant(), kKey, fake, fake, &updates};
+    std::vector<Answer> replied;
+    Answer answer =
+        dispatch(host, c.message, c.origin, [&](const Answer& later) { replied.push_back(later); });
+    EXPECT_EQ(updates.calls, c.calls) << c.message;
+    if (c.calls.empty()) {
+      EXPECT_FALSE(answer.ok) << c.message;
+      EXPECT_EQ(answer.error, c.error) << c.message;
+      continue;
+    }
+    EXPECT_TRUE(answer.later) << c.message;
+    // What the updater replies later reaches the page's promise.
+    updates.replies.at(0)(Answer::with({{"rid", 1}}));
+    ASSERT_EQ(replied.size(), 1u) << c.message;
+    EXPECT_EQ(replied[0].value, (nlohmann::json{{"rid", 1}}));
+  }
 }
 
 }  // namespace

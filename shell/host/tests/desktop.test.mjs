@@ -261,7 +261,7 @@ test("the bridge refuses wrong keys, foreign frames and addresses outside its sc
     outside: ["rejected", "Not allowed to open url file:///etc/passwd"],
     script: ["rejected", "Not allowed to open url javascript:alert(1)"],
     inside: ["resolved", null],
-    offers: [["opener", "process", "window"], true, false],
+    offers: [["opener", "process", "updater", "window"], true, false],
   });
   await waitFor(() => openedAddresses(home).length === 1, "the default handler");
   assert.deepEqual(openedAddresses(home), ["https://olvane.example/profil/ana"]);

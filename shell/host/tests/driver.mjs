@@ -52,11 +52,15 @@ async function freePort() {
  * A home of its own for one test: data and cache folders, a fake default
  * handler for web and mail addresses that records what it is given, and a
  * wrapper that records the program's exit codes and arguments.
+ * @param {{ program?: string, env?: Record<string, string> }} [options] the
+ *   program to start (the build's own unless given) and variables to add to its
+ *   environment
  */
-export function makeHome() {
+export function makeHome({ program = OLVANE, env = {} } = {}) {
   const root = mkdtempSync(join(tmpdir(), "olvane-host-"));
   const home = {
     root,
+    env,
     data: join(root, "data"),
     cache: join(root, "cache"),
     config: join(root, "config"),
@@ -81,7 +85,7 @@ export function makeHome() {
   writeFileSync(join(home.config, "mimeapps.list"), `[Default Applications]\n${handlers}\n`);
   writeFileSync(
     home.wrapper,
-    `#!/bin/sh\n"${OLVANE}" "$@" &\npid=$!\necho "$pid" >> '${home.pids}'\n` +
+    `#!/bin/sh\n"${program}" "$@" &\npid=$!\necho "$pid" >> '${home.pids}'\n` +
       `wait "$pid"\ncode=$?\necho "$code" >> '${home.exits}'\nexit $code\n`,
     { mode: 0o755 },
   );
@@ -95,6 +99,7 @@ export function homeEnv(home) {
     XDG_DATA_HOME: home.data,
     XDG_CACHE_HOME: home.cache,
     XDG_CONFIG_HOME: home.config,
+    ...home.env,
   };
 }
 

@@ -58,7 +58,7 @@ TEST(Grant, ListsThePageOperationsAndNeverAPlainExit) {
   EXPECT_EQ(grant.origin, "olvane://app");
   for (const char* op :
        {"window.minimize", "window.toggleMaximize", "window.close", "opener.openUrl",
-        "process.relaunch", "updater.check", "updater.downloadAndInstall"}) {
+        "process.relaunch", "updater.check", "updater.downloadAndInstall", "updater.events"}) {
     EXPECT_TRUE(grantAllows(grant, op)) << op;
   }
   for (const char* op :

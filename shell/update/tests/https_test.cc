@@ -2,8 +2,15 @@
 // authority made for the test run.
 #include "shell/update/https.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "scratch.h"
 #include "tls_server.h"
@@ -150,6 +157,40 @@ TEST_F(Https, StopsAPackageLargerThanTheBound) {
   auto unannounced = download("/unannounced.zip", options);
   ASSERT_FALSE(unannounced);
   EXPECT_EQ(unannounced.error(), expected);
+}
+
+// A server that takes the connection and never answers: without the stop, the
+// request would wait for ever (the updater sets no time limit).
+TEST(HttpsStop, EndsARequestThatHangsSoonAfterTheGameCloses) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string url =
+      "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/maj.json";
+
+  std::atomic<bool> stop = false;
+  HttpsSettings settings{"olvane-updater/0.4.1", "", kMaxPackageBytes, &stop};
+  std::thread closing([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop = true;
+  });
+  auto started = std::chrono::steady_clock::now();
+  auto manifest = fetchManifest({url}, settings);
+  auto package = downloadPackage(url, settings, nullptr);
+  auto waited = std::chrono::steady_clock::now() - started;
+  closing.join();
+  close(listener);
+
+  ASSERT_FALSE(manifest);
+  EXPECT_EQ(manifest.error(), kStopped);
+  ASSERT_FALSE(package);
+  EXPECT_EQ(package.error(), kStopped);
+  EXPECT_LT(waited, std::chrono::seconds(10));
 }
 
 }  // namespace

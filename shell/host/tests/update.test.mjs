@@ -1,0 +1,219 @@
+// The whole update path with the real program under Xvfb and openbox (run through
+// with-display.sh): the real account site serves, over HTTPS certified by an
+// authority made for the run, releases that the maker's own command
+// (tools/release.sh) publishes and signs with a minisign key made for the run.
+// The program takes that site, key and authority from the test variables it
+// reads under --automation only. Each game plays from its own copy of the
+// program, which the update replaces.
+import { after, afterEach, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { startSite } from "../../../site/tests/e2e/harness.mjs";
+import { OLVANE, exitCodes, makeHome, processesRunning, startGame, stopAll, waitFor } from "./driver.mjs";
+
+const RELEASE_TOOL = new URL("../../../tools/release.sh", import.meta.url).pathname;
+const BUILT_VERSION = execFileSync(OLVANE, ["--version"], { encoding: "utf8" }).trim().replace(/^Olvane /, "");
+// The games of these tests believe they run an older version than the build,
+// so the build itself can be the release they find.
+const OLDER_VERSION = "0.0.1";
+const NOTES = "Des fonds plus doux.";
+
+/** @type {string} */
+let work;
+/** @type {string} */
+let releases;
+/** @type {Awaited<ReturnType<typeof startSite>>} */
+let site;
+/** @type {Record<string, string>} */
+let testSettings;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "olvane-update-"));
+  releases = join(work, "releases");
+  mkdirSync(releases);
+  execFileSync("minisign", ["-G", "-W", "-p", join(work, "release.pub"), "-s", join(work, "release.key")]);
+  site = await startSite({ https: true, releases });
+  testSettings = {
+    OLVANE_TEST_SITE_URL: site.url,
+    OLVANE_TEST_RELEASE_PUBLIC_KEY: readFileSync(join(work, "release.pub")).toString("base64"),
+    OLVANE_TEST_AUTHORITY: /** @type {string} */ (site.caFile),
+    OLVANE_TEST_VERSION: OLDER_VERSION,
+  };
+});
+
+after(async () => {
+  await site?.stop();
+  site?.cleanup();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// A test that fails half-way leaves no window behind for the next one.
+afterEach(stopAll);
+
+/**
+ * Publishes `program` as the build's version with the maker's release command.
+ * @param {string} program
+ */
+function publish(program) {
+  execFileSync(RELEASE_TOOL, [BUILT_VERSION, releases, "--notes", NOTES, "--program", program], {
+    env: { ...process.env, OLVANE_SITE_URL: site.url, OLVANE_RELEASE_KEY: join(work, "release.key") },
+    stdio: "ignore",
+  });
+  return join(releases, `olvane-${BUILT_VERSION}-linux-${process.arch === "arm64" ? "aarch64" : "x86_64"}.zip`);
+}
+
+/**
+ * A player's installation in a folder of its own: the build, with a few bytes
+ * after it so that the program the update replaces can be told from the new one.
+ */
+function installOldProgram() {
+  const folder = mkdtempSync(join(work, "installed-"));
+  const program = join(folder, "olvane");
+  copyFileSync(OLVANE, program);
+  writeFileSync(program, "\nolvane: the version before the update\n", { flag: "a" });
+  return { program, before: readFileSync(program) };
+}
+
+/** @param {Awaited<ReturnType<typeof startGame>>} game */
+async function bannerOf(game) {
+  return game.run(`const maj = document.getElementById("maj");
+    return { shown: maj.classList.contains("on"), text: document.getElementById("majd").textContent,
+      installable: !document.getElementById("majok").disabled, later: !document.getElementById("majnon").hidden };`);
+}
+
+/**
+ * Starts a game and waits for its first check, 4 s after start, to show the
+ * banner; keeps every text the banner shows from then on in the page.
+ * @param {ReturnType<typeof makeHome>} home
+ */
+async function gameWithBanner(home) {
+  const game = await startGame(home);
+  await waitFor(async () => (await bannerOf(game)).shown, "the update banner", 20000);
+  await game.run(`window.majTextes = [];
+    const texte = document.getElementById("majd");
+    // Several texts may come in one task: each one is a text node of its own.
+    new MutationObserver((records) => {
+      for (const record of records) for (const node of record.addedNodes) window.majTextes.push(node.textContent);
+    }).observe(texte, { childList: true });
+    return true;`);
+  return game;
+}
+
+/** @param {string} text */
+const manifestRequests = (text) => text.split("\n").filter((line) => line.includes("/telechargements/maj.json")).length;
+
+test("a running game finds the release, installs it with progress and comes back as the new version with its save", async () => {
+  publish(OLVANE);
+  const installed = installOldProgram();
+  const home = makeHome({ program: installed.program, env: testSettings });
+  const game = await gameWithBanner(home);
+  assert.deepEqual(await bannerOf(game), {
+    shown: true,
+    text: `Version ${BUILT_VERSION} prete a installer. ${NOTES}`,
+    installable: true,
+    later: true,
+  });
+  const saved = await game.run(`localStorage.setItem("olvaneAvantMaj", "gardé");
+    for (let i = 0; i < 100 && !localStorage.getItem("olvaneSave"); i++) await new Promise((ok) => setTimeout(ok, 100));
+    return JSON.parse(localStorage.getItem("olvaneSave"));`);
+
+  await game.run(`document.getElementById("majok").click(); return true;`);
+  /** @type {string[]} */
+  let texts = [];
+  await waitFor(async () => {
+    const seen = await game.run("return window.majTextes;").catch(() => null);
+    if (Array.isArray(seen)) texts = seen;
+    return texts.includes("Installation…") || exitCodes(home).length > 0;
+  }, "the download to finish", 30000);
+  assert.equal(texts[0], "Telechargement…", texts.join(" | "));
+  const percents = texts.slice(1, -1).map((text) => /^Telechargement (\d+) %$/.exec(text)?.[1]);
+  assert.ok(percents.length > 0 && percents.every(Boolean), texts.join(" | "));
+  assert.equal(percents.at(-1), "100");
+  assert.equal(texts.at(-1), "Installation…");
+
+  // The new program passes its self-check, then the game starts it in its place.
+  await waitFor(() => exitCodes(home).length === 1, "the old game to end", 60000);
+  assert.deepEqual(exitCodes(home), ["0"]);
+  const successor = await waitFor(() => processesRunning([installed.program, "--automation"])[0], "the new game");
+  assert.equal(readlinkSync(`/proc/${successor}/exe`), installed.program);
+  assert.ok(readFileSync(installed.program).equals(readFileSync(OLVANE)), "the release is in place");
+  assert.ok(readFileSync(installed.program + ".previous").equals(installed.before), "the old one is kept");
+  assert.equal(execFileSync(installed.program, ["--version"], { encoding: "utf8" }), `Olvane ${BUILT_VERSION}\n`);
+  await game.stop();
+  process.kill(successor, "SIGTERM");
+  await waitFor(() => processesRunning([installed.program, "--automation"]).length === 0, "the new game to end");
+
+  // Started again without the older version it was told it ran: it is the
+  // release, up to date, with the player's save.
+  home.env = Object.fromEntries(Object.entries(testSettings).filter(([name]) => name !== "OLVANE_TEST_VERSION"));
+  const again = await startGame(home);
+  /** @type {{ marker: string, save: { total: number }, check: unknown }} */
+  const found = await again.run(`return { marker: localStorage.getItem("olvaneAvantMaj"),
+    save: JSON.parse(localStorage.getItem("olvaneSave")), check: (await hostBridge.updater.check()) ?? null };`);
+  assert.equal(found.marker, "gardé");
+  assert.ok(found.save.total >= saved.total, `${found.save.total} < ${saved.total}`);
+  assert.equal(found.check, null);
+});
+
+test("a tampered package fails its signature, the game plays on, and «plus tard» puts the banner away", async () => {
+  const zip = publish(OLVANE);
+  const tampered = readFileSync(zip);
+  tampered[tampered.length >> 1] ^= 0x01;
+  writeFileSync(zip, tampered);
+  const installed = installOldProgram();
+  const home = makeHome({ program: installed.program, env: testSettings });
+  const checksBefore = manifestRequests(site.log());
+  const game = await gameWithBanner(home);
+
+  await game.run(`document.getElementById("majok").click(); return true;`);
+  await waitFor(async () => (await bannerOf(game)).text.startsWith("Echec"), "the failure", 30000);
+  assert.deepEqual(await bannerOf(game), {
+    shown: true,
+    text: "Echec : The signature verification failed",
+    installable: true,
+    later: true,
+  });
+  assert.ok(readFileSync(installed.program).equals(installed.before), "nothing was installed");
+  assert.equal(existsSync(installed.program + ".previous"), false);
+  // Still playing: the card answers and the game saves.
+  const playing = await game.run(`const total = () => JSON.parse(localStorage.getItem("olvaneSave")).total;
+    const before = total();
+    const card = document.getElementById("card");
+    for (let i = 0; i < 3; i++) card.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true }));
+    await new Promise((ok) => setTimeout(ok, 700));
+    return total() > before;`);
+  assert.equal(playing, true);
+  assert.deepEqual(exitCodes(home), []);
+
+  await game.run(`document.getElementById("majnon").click(); return true;`);
+  assert.equal((await bannerOf(game)).shown, false);
+  // One check found the release; the half-hourly checks stop once one is found
+  // (the page's own tests run that clock).
+  assert.equal(manifestRequests(site.log()) - checksBefore, 1);
+});
+
+test("a release that cannot start is rolled back and the game plays on", async () => {
+  const broken = join(work, "broken-olvane");
+  writeFileSync(broken, `#!/bin/sh\n[ "$1" = --version ] && echo "Olvane ${BUILT_VERSION}" && exit 0\nexit 1\n`, {
+    mode: 0o755,
+  });
+  publish(broken);
+  const installed = installOldProgram();
+  const home = makeHome({ program: installed.program, env: testSettings });
+  const game = await gameWithBanner(home);
+
+  await game.run(`document.getElementById("majok").click(); return true;`);
+  await waitFor(async () => (await bannerOf(game)).text.startsWith("Echec"), "the failure", 30000);
+  assert.deepEqual(await bannerOf(game), {
+    shown: true,
+    text: "Echec : la nouvelle version ne démarre pas, la version précédente est remise en place.",
+    installable: true,
+    later: true,
+  });
+  assert.ok(readFileSync(installed.program).equals(installed.before), "the old program is back");
+  assert.equal(await game.run("return document.readyState;"), "complete");
+  assert.deepEqual(exitCodes(home), []);
+});
