@@ -9,6 +9,7 @@ import { after, afterEach, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startSite } from "../../../site/tests/e2e/harness.mjs";
@@ -216,4 +217,26 @@ test("a release that cannot start is rolled back and the game plays on", async (
   assert.ok(readFileSync(installed.program).equals(installed.before), "the old program is back");
   assert.equal(await game.run("return document.readyState;"), "complete");
   assert.deepEqual(exitCodes(home), []);
+});
+
+test("a game closed while its check hangs ends at once with 0", async () => {
+  // A site that takes the connection and never answers: the check waits for it.
+  /** @type {import("node:net").Socket[]} */
+  const connections = [];
+  const silent = createServer((socket) => connections.push(socket));
+  await new Promise((ok) => silent.listen(0, "127.0.0.1", () => ok(undefined)));
+  const address = /** @type {import("node:net").AddressInfo} */ (silent.address());
+  try {
+    const home = makeHome({
+      env: { ...testSettings, OLVANE_TEST_SITE_URL: `https://127.0.0.1:${address.port}` },
+    });
+    const game = await startGame(home);
+    await waitFor(() => connections.length > 0, "the check to reach the site", 20000);
+    await game.last("hostBridge.window.close(); return true;");
+    await waitFor(() => exitCodes(home).length === 1, "the game to end", 10000);
+    assert.deepEqual(exitCodes(home), ["0"]);
+  } finally {
+    for (const socket of connections) socket.destroy();
+    silent.close();
+  }
 });
