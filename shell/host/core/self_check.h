@@ -8,7 +8,8 @@
 
 namespace olvane::host {
 
-inline constexpr int kSelfCheckCount = 20;
+// How many checks the page runs, read from the page's rules by the build.
+inline constexpr int kSelfCheckCount = OLVANE_SELF_CHECK_COUNT;
 inline constexpr int kSelfCheckPassed = 0;
 inline constexpr int kSelfCheckFailed = 1;
 inline constexpr int kSelfCheckUnfinished = 2;

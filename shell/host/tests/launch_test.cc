@@ -1,5 +1,6 @@
 #include "shell/host/core/launch.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -48,7 +49,7 @@ TEST(Launch, RelaunchStartsTheSameProgramWithTheSameArgumentsInOrder) {
 }
 
 TEST(Launch, HelpAndVersionNameTheProduct) {
-  EXPECT_EQ(versionText(), "Olvane 0.4.1\n");
+  EXPECT_THAT(versionText(), testing::MatchesRegex("Olvane [0-9]+\\.[0-9]+\\.[0-9]+\n"));
   EXPECT_NE(helpText().find("--self-check"), std::string::npos);
   EXPECT_NE(helpText().find("fr.olvane.clicks"), std::string::npos);
 }

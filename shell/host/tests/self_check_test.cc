@@ -7,10 +7,10 @@
 namespace olvane::host {
 namespace {
 
-TEST(SelfCheck, PassesOnlyWhenAllTwentyChecksSayOk) {
+TEST(SelfCheck, PassesOnlyWhenEveryCheckSaysOk) {
   SelfCheckTally tally;
   EXPECT_EQ(tally.take("Olvane démarre"), std::nullopt);
-  for (int i = 1; i < 20; ++i) {
+  for (int i = 1; i < kSelfCheckCount; ++i) {
     EXPECT_EQ(tally.take("OK   check " + std::to_string(i)), std::nullopt);
   }
   EXPECT_EQ(tally.take("OK   données boutique et battle"), kSelfCheckPassed);
@@ -20,7 +20,7 @@ TEST(SelfCheck, PassesOnlyWhenAllTwentyChecksSayOk) {
 TEST(SelfCheck, OneFailureFailsTheRun) {
   SelfCheckTally tally;
   EXPECT_EQ(tally.take("FAIL prix de base"), std::nullopt);
-  for (int i = 2; i < 20; ++i) EXPECT_EQ(tally.take("OK   x"), std::nullopt);
+  for (int i = 2; i < kSelfCheckCount; ++i) EXPECT_EQ(tally.take("OK   x"), std::nullopt);
   EXPECT_EQ(tally.take("OK   x"), kSelfCheckFailed);
 }
 
