@@ -32,6 +32,8 @@ Answer windowOperation(const BridgeHost& host, const std::string& op,
     host.windows.toggleMaximize(*label);
   } else if (op == "window.close") {
     host.windows.close(*label);
+  } else if (op == "window.showMenu") {
+    host.windows.showMenu(*label);
   } else {
     host.windows.startDragging(*label);
   }

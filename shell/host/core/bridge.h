@@ -23,6 +23,9 @@ class WindowControl {
   virtual void close(std::string_view label) = 0;
   // Moves the window with the pointer, from the press the page just received.
   virtual void startDragging(std::string_view label) = 0;
+  // Asks the window manager for the window's menu at the press the page just
+  // received; nothing where the window manager has no such menu.
+  virtual void showMenu(std::string_view label) = 0;
 };
 
 class Desktop {

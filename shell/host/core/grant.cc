@@ -11,9 +11,10 @@ namespace olvane::host {
 namespace {
 // Ending the process without a restart is deliberately absent. The page follows
 // a download-and-install's progress through "updater.events".
-constexpr std::array<std::string_view, 9> kOperations = {
-    "window.minimize", "window.toggleMaximize", "window.close",  "window.startDragging",
-    "opener.openUrl",  "process.relaunch",      "updater.check", "updater.downloadAndInstall",
+constexpr std::array<std::string_view, 10> kOperations = {
+    "window.minimize",      "window.toggleMaximize", "window.close",
+    "window.startDragging", "window.showMenu",       "opener.openUrl",
+    "process.relaunch",     "updater.check",         "updater.downloadAndInstall",
     "updater.events",
 };
 }  // namespace

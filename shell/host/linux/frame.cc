@@ -39,6 +39,7 @@ std::optional<Edge> edgeUnder(const App& app, GtkWidget* view, double x, double 
   point.x = x;
   point.y = y;
   point.fitsScreen = (state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
+  point.overPageControl = app.frame.overScrollBar;
   return edgeAt(point);
 }
 
@@ -74,6 +75,14 @@ gboolean onButtonPress(GtkWidget* view, GdkEventButton* event, gpointer data) {
   return FALSE;
 }
 
+// WebKit answers its hit test after the motion that caused it: the answer serves
+// the next motion and press, which is soon enough for a pointer moving onto a
+// scroll bar.
+void onMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
+  static_cast<App*>(data)->frame.overScrollBar =
+      webkit_hit_test_result_context_is_scrollbar(hit) != FALSE;
+}
+
 }  // namespace
 
 void connectFrame(App& app) {
@@ -81,6 +90,7 @@ void connectFrame(App& app) {
   gtk_widget_add_events(view, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK);
   g_signal_connect(view, "button-press-event", G_CALLBACK(onButtonPress), &app);
   g_signal_connect(view, "motion-notify-event", G_CALLBACK(onMotion), &app);
+  g_signal_connect(view, "mouse-target-changed", G_CALLBACK(onMouseTarget), &app);
 }
 
 void startMove(App& app) {
@@ -102,6 +112,12 @@ void startMove(App& app) {
   const GdkEventButton& button = press->button;
   gtk_window_begin_move_drag(app.window, int(button.button), int(button.x_root), int(button.y_root),
                              button.time);
+  app.frame.press.reset();
+}
+
+void showWindowMenu(App& app) {
+  if (!app.frame.press || !app.window) return;
+  gdk_window_show_window_menu(gtk_widget_get_window(GTK_WIDGET(app.window)), app.frame.press.get());
   app.frame.press.reset();
 }
 

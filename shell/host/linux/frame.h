@@ -20,6 +20,9 @@ struct FrameState {
   // the page asks for a moment later.
   EventPtr press;
   bool edgeCursor = false;  // our resize cursor is shown, not the page's
+  // The page's scroll bar was under the pointer at WebKit's last hit test: the
+  // page's control wins over the border there.
+  bool overScrollBar = false;
 };
 
 void connectFrame(App& app);
@@ -27,5 +30,8 @@ void connectFrame(App& app);
 // Hands the pointer to the window manager to move the window, from the press the
 // page just received; nothing when the button is already up.
 void startMove(App& app);
+
+// The window manager's menu for the window, at the press the page just received.
+void showWindowMenu(App& app);
 
 }  // namespace olvane::host::gtk

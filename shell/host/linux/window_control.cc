@@ -23,4 +23,6 @@ void AppWindow::close(std::string_view) { gtk_window_close(app_.window); }
 
 void AppWindow::startDragging(std::string_view) { startMove(app_); }
 
+void AppWindow::showMenu(std::string_view) { showWindowMenu(app_); }
+
 }  // namespace olvane::host::gtk

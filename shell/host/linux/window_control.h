@@ -16,6 +16,7 @@ class AppWindow final : public WindowControl {
   void toggleMaximize(std::string_view label) override;
   void close(std::string_view label) override;
   void startDragging(std::string_view label) override;
+  void showMenu(std::string_view label) override;
 
  private:
   App& app_;

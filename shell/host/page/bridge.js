@@ -170,6 +170,17 @@
     true,
   );
   window.addEventListener("mouseup", () => (pressedAt = null), true);
+  // A right-click on the strip asks for the window's own menu, as a system title
+  // bar would give.
+  window.addEventListener(
+    "contextmenu",
+    (event) => {
+      if (regionOf(event.target) !== "drag") return;
+      event.preventDefault();
+      quietly(invoke("window.showMenu", { label }));
+    },
+    true,
+  );
 
   // Links that would open a new tab open in the desktop's browser instead.
   const external = ["http:", "https:", "mailto:", "tel:"];

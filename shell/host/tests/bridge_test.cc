@@ -25,6 +25,9 @@ struct FakeHost : WindowControl, Desktop {
     calls.push_back("toggleMaximize " + std::string(label));
   }
   void close(std::string_view label) override { calls.push_back("close " + std::string(label)); }
+  void showMenu(std::string_view label) override {
+    calls.push_back("showMenu " + std::string(label));
+  }
   void startDragging(std::string_view label) override {
     calls.push_back("startDragging " + std::string(label));
   }
@@ -77,6 +80,11 @@ TEST(Bridge, ThePageOperationsReachTheWindowAndTheDesktop) {
        true,
        "",
        {"startDragging main"}},
+      {request("window.showMenu", R"(,"label":"main")"),
+       "olvane://app",
+       true,
+       "",
+       {"showMenu main"}},
       {request("opener.openUrl", R"(,"url":"https://olvane.example/profil/ana")"),
        "olvane://app",
        true,

@@ -5,6 +5,7 @@ import { afterEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
+import { CHECK_COUNT } from "../../../game/selfcheck.js";
 import { makeVideo } from "../../../tests/page/video.mjs";
 import {
   OLVANE,
@@ -22,14 +23,16 @@ import {
   windowState,
 } from "./driver.mjs";
 
+const PACKAGE = JSON.parse(readFileSync(new URL("../../../package.json", import.meta.url), "utf8"));
+
 // A test that fails half-way leaves no window behind for the next one.
 afterEach(stopAll);
 
-test("the self-check flag prints the page's 20 checks and exits 0", () => {
+test("the self-check flag prints the page's checks and exits 0", () => {
   const home = makeHome();
   const run = spawnSync(OLVANE, ["--self-check"], { env: homeEnv(home), encoding: "utf8", timeout: 90000 });
   const checks = run.stdout.split("\n").filter((line) => /^(OK {3}|FAIL )/.test(line));
-  assert.equal(checks.length, 20, run.stdout + run.stderr);
+  assert.equal(checks.length, CHECK_COUNT, run.stdout + run.stderr);
   assert.deepEqual(checks.filter((line) => line.startsWith("FAIL ")), []);
   assert.equal(run.status, 0, run.stderr);
 });
@@ -37,7 +40,7 @@ test("the self-check flag prints the page's 20 checks and exits 0", () => {
 test("--version and --help answer without a display; no display is a clear failure", () => {
   const env = { ...process.env, DISPLAY: "", WAYLAND_DISPLAY: "" };
   const version = spawnSync(OLVANE, ["--version"], { env, encoding: "utf8" });
-  assert.equal(version.stdout, "Olvane 0.4.1\n");
+  assert.equal(version.stdout, `Olvane ${PACKAGE.version}\n`);
   assert.equal(version.status, 0);
   const help = spawnSync(OLVANE, ["--help"], { env, encoding: "utf8" });
   assert.match(help.stdout, /--self-check/);
@@ -143,11 +146,21 @@ test("the title strip moves the window; a double click on it maximizes and resto
     xdotool("mousemove", String(x + step * 12), String(y + step * 6));
     await sleep(30);
   }
-  xdotool("mouseup", "1");
+  // The page asks for the move once the pointer travels; a busy machine may answer
+  // after the last step, so the button stays down and the pointer stirs a little
+  // until the window manager has the window.
+  let stir = 0;
   const moved = await waitFor(() => {
     const now = windowGeometry(window);
-    return now.X !== before.X ? now : null;
+    if (now.X !== before.X) return now;
+    xdotool("mousemove", String(x + 120 + (stir++ % 2)), String(y + 60));
+    return null;
   }, "the window to move");
+  xdotool("mousemove", String(x + 120), String(y + 60));
+  await sleep(100);
+  xdotool("mouseup", "1");
+  await sleep(200);
+  Object.assign(moved, windowGeometry(window));
   assert.ok(Math.abs(moved.X - (before.X + 120)) <= 4, `moved to ${moved.X}, ${moved.Y}`);
   assert.ok(Math.abs(moved.Y - (before.Y + 60)) <= 4, `moved to ${moved.X}, ${moved.Y}`);
 
@@ -159,6 +172,57 @@ test("the title strip moves the window; a double click on it maximizes and resto
   xdotool("mousemove", "500", "20");
   xdotool("click", "--repeat", "2", "--delay", "80", "1");
   await waitFor(() => !/MAXIMIZED/.test(windowState(window)), "restored");
+  await game.stop();
+});
+
+test("the list's scroll bar wins over the resize band it lies under; a right-click on the strip keeps the page's menu away", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const window = gameWindow();
+  const before = windowGeometry(window);
+  const list = await game.run(`
+    const list = document.getElementById("list");
+    const box = list.getBoundingClientRect();
+    return { right: box.right, top: box.top, scrolls: list.scrollHeight > list.clientHeight, width: innerWidth };`);
+  assert.ok(list.scrolls, "the list has more rows than it shows");
+  assert.ok(list.width - list.right < 6, "the scroll bar lies under the right edge's band");
+  const xdotool = (/** @type {string[]} */ ...argv) => spawnSync("xdotool", argv);
+  // As a player's pointer goes: over the rows, onto the bar, then to its outer pixels.
+  // WebKit says what is under the pointer after the page has seen it move there.
+  await game.run(`window.pointerX = 0;
+    addEventListener("mousemove", (event) => (window.pointerX = event.clientX), true);
+    return true;`);
+  const y = before.Y + Math.round(list.top) + 60;
+  for (const fromRight of [60, 7]) {
+    const x = Math.round(list.right) - fromRight;
+    xdotool("mousemove", String(before.X + x), String(y));
+    await waitFor(() => game.run(`return window.pointerX === ${x};`), "the page to see the pointer");
+  }
+  await sleep(200);
+  xdotool("mousemove", String(before.X + Math.round(list.right) - 2), String(y));
+  await sleep(200);
+  xdotool("mousedown", "1");
+  await sleep(200);
+  for (let step = 1; step <= 10; step++) {
+    xdotool("mousemove", String(before.X + Math.round(list.right) - 2 + step * 4), String(y + step * 20));
+    await sleep(30);
+  }
+  xdotool("mouseup", "1");
+  await waitFor(() => game.run('return document.getElementById("list").scrollTop > 0;'), "the list to scroll");
+  assert.equal(windowGeometry(window).WIDTH, before.WIDTH, "the window kept its width");
+
+  // The strip's right-click goes to the window manager (openbox has no such menu);
+  // the page's own context menu never opens there, and the game goes on.
+  await game.run(`window.seenMenus = 0;
+    addEventListener("contextmenu", (event) => { if (!event.defaultPrevented) window.seenMenus++; });
+    return true;`);
+  xdotool("mousemove", String(before.X + 500), String(before.Y + 20));
+  await sleep(200);
+  xdotool("click", "3");
+  await sleep(300);
+  assert.equal(await game.run("return window.seenMenus;"), 0);
+  xdotool("key", "Escape");
+  assert.equal(gameWindow(), window);
   await game.stop();
 });
 
