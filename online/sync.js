@@ -15,10 +15,14 @@ export const FRESH_MS = 20_000;
 /** @param {unknown} error */
 const messageOf = (error) => (error instanceof Error ? error.message : String(error));
 
-/** What the game reports: its lifetime total, and the last site reset it has seen. */
+/**
+ * What the game reports: its lifetime total, and the last site reset it has seen.
+ * Two huge totals can add up to Infinity, which JSON writes as null and the site
+ * refuses; the largest finite number stands in for it.
+ */
 export function scoreBody() {
   return {
-    total: Math.floor(S.ever + S.total),
+    total: Math.min(Math.floor(S.ever + S.total), Number.MAX_VALUE),
     seenReset: Number.isFinite(S.seenReset) ? S.seenReset : 0,
   };
 }

@@ -17,21 +17,32 @@ import { onlineGame, siteReplies } from "./testing.js";
 const signedIn = { jeton: "t1", compte: "zoe" };
 
 test("the score is the whole lifetime total, with the last reset seen or 0", async (t) => {
-  /** @type {[number, number][]} stored seenReset, sent */
+  const big = Number.MAX_VALUE;
+  /** @type {[string, Partial<typeof S>, string][]} name, record, body sent */
   const cases = [
-    [0, 0],
-    [1_765_000_000_000, 1_765_000_000_000],
-    [NaN, 0],
-    [Infinity, 0],
+    ["a new reset", { ever: 1000.5, total: 234.7, seenReset: 0 }, '{"total":1235,"seenReset":0}'],
+    [
+      "a reset seen",
+      { ever: 1000.5, total: 234.7, seenReset: 1_765_000_000_000 },
+      '{"total":1235,"seenReset":1765000000000}',
+    ],
+    ["a reset not a number", { ever: 1, total: 2, seenReset: NaN }, '{"total":3,"seenReset":0}'],
+    ["an endless reset", { ever: 1, total: 2, seenReset: Infinity }, '{"total":3,"seenReset":0}'],
+    [
+      "totals that overflow together",
+      { ever: big, total: big, seenReset: 0 },
+      `{"total":${JSON.stringify(big)},"seenReset":0}`,
+    ],
   ];
-  for (const [seen, sentReset] of cases) {
-    await t.test(String(seen), async () => {
-      onlineGame({ ...signedIn, record: { ever: 1000.5, total: 234.7 } });
-      S.seenReset = seen;
+  for (const [name, record, body] of cases) {
+    await t.test(name, async () => {
+      onlineGame(signedIn);
+      // Set after the load: a stored record could not hold these values.
+      Object.assign(S, record);
       const sent = siteReplies({ status: 204 });
       await posteScore();
       assert.equal(sent[0].method, "POST");
-      assert.equal(sent[0].body, JSON.stringify({ total: 1235, seenReset: sentReset }));
+      assert.equal(sent[0].body, body);
     });
   }
 });
