@@ -35,7 +35,7 @@ after(() => world?.close());
  * @param {Record<string, unknown>} [record]
  */
 async function openSignedIn(name, record = {}) {
-  const token = await world.site.token(name, PASSWORD);
+  const token = await world.site.signIn(name, PASSWORD);
   /** @type {string[]} */
   let calls = [];
   const game = await world.open({
@@ -146,7 +146,7 @@ test("the tab reads again only when its leaderboard is over 20 s old", async () 
 });
 
 test("a reset of the leaderboard is kept and sent back with the next scores", async () => {
-  const token = await world.site.token("sans", PASSWORD);
+  const token = await world.site.signIn("sans", PASSWORD);
   // A record whose seenReset is not a finite number.
   const record = '{"total":10,"seenReset":1e999}';
   /** @type {string[]} */
@@ -193,7 +193,7 @@ test("a 401 signs out, from a score post, a leaderboard read or the sign-out but
       const game = await openSignedIn(`joueur ${10 + cases.findIndex((c) => c[0] === name)}`);
       await waitFor(() => game.calls.length === 2);
       // The token ends on the site, as a sign-out elsewhere or an expiry would end it.
-      await world.site.call("/api/app/clicker", { method: "DELETE", token: game.token });
+      await world.site.request("/api/app/clicker", { method: "DELETE", token: game.token });
       await action(game);
       await game.page.waitForFunction(() => localStorage.getItem("olvaneJeton") === null);
       assert.equal((await stored(game.page)).compte, null);
@@ -213,14 +213,14 @@ test("signing out waits for the site to end the token, then shows the invitation
   await game.tab("clt");
   await game.page.click("#pseudo button");
   await game.page.waitForSelector("#list .row");
-  const after = await world.site.call("/api/app/clicker", { token: game.token });
+  const after = await world.site.request("/api/app/clicker", { token: game.token });
   assert.equal(after.status, 401);
   assert.deepEqual(await stored(game.page).then((s) => [s.jeton, s.compte]), [null, null]);
   await game.context.close();
 });
 
 test("a failing site leaves an error note and is read once per stale build, never in a loop", async () => {
-  const token = await world.site.token("joueur 21", PASSWORD);
+  const token = await world.site.signIn("joueur 21", PASSWORD);
   await world.site.stop();
   try {
     /** @type {string[]} */
@@ -246,7 +246,7 @@ test("a failing site leaves an error note and is read once per stale build, neve
     assert.equal((await stored(game.page)).compte, "joueur 21", "a failing site signs nobody out");
     await game.context.close();
   } finally {
-    await world.site.start();
+    await world.site.restart();
   }
 });
 
@@ -261,5 +261,25 @@ test("a player's line opens their profile in a new tab, the name as one path seg
   await profile.waitForLoadState();
   assert.equal(profile.url(), `${world.site.url}/Zo%C3%A9%20Martin%2F2`);
   assert.equal(await profile.evaluate(() => window.opener), null);
+  await game.context.close();
+});
+
+test("a lifetime total past the largest number is posted as the largest, and the site counts it", async () => {
+  const name = "joueur 30";
+  const game = await openSignedIn(name, { ever: Number.MAX_VALUE, total: Number.MAX_VALUE });
+  await waitFor(() => game.calls.length === 2);
+  assert.ok(
+    game.calls.includes(`POST {"total":${Number.MAX_VALUE},"seenReset":0}`),
+    game.calls.join(),
+  );
+  // A refused post would leave the player at 0 on the site.
+  /** @returns {Promise<number>} */
+  const counted = async () => {
+    const answer = await world.site.request("/api/app/clicker", { token: game.token });
+    const top = /** @type {{ username: string, total: number }[]} */ (answer.json().top);
+    return top.find((entry) => entry.username === name)?.total ?? 0;
+  };
+  for (let i = 0; i < 50 && (await counted()) === 0; i++) await game.page.waitForTimeout(100);
+  assert.ok((await counted()) > 0);
   await game.context.close();
 });

@@ -10,11 +10,11 @@ before(async () => {
   await world.site.account("zoe", "secret-zoe");
   await world.site.account("max", "secret-max");
   // The site's account holds 1,234.9 from another device.
-  const token = await world.site.token("zoe", "secret-zoe");
-  await world.site.call("/api/app/clicker", {
+  const token = await world.site.signIn("zoe", "secret-zoe");
+  await world.site.request("/api/app/clicker", {
     method: "POST",
     token,
-    body: { total: 1234.9, seenReset: 0 },
+    body: JSON.stringify({ total: 1234.9, seenReset: 0 }),
   });
 });
 after(() => world?.close());
@@ -102,7 +102,7 @@ test("with the site stopped the form shows the browser's own message", async () 
     assert.equal(await page.getAttribute("#cnx", "class"), "overlay on");
     assert.equal((await stored(page)).jeton, null);
   } finally {
-    await world.site.start();
+    await world.site.restart();
   }
   // The same form signs in once the site is back, and a late error line is cleared.
   await signIn(page, "zoe", "secret-zoe");

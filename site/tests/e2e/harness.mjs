@@ -146,6 +146,7 @@ export function request(base, target, options = {}) {
  * @param {string} database
  * @param {string[]} args
  * @param {string} [input] standard input (the password for create-account, set-password)
+ * @returns {Promise<{ code: number | null, out: string, err: string }>}
  */
 export async function maintain(database, args, input = "") {
   return new Promise((resolve, reject) => {
@@ -211,6 +212,8 @@ export async function createAccounts(database, accounts) {
  * @property {(name: string, password: string) => Promise<string>} signIn the token
  * @property {() => Promise<number | null>} stop SIGTERM, then the exit code
  * @property {() => Promise<void>} kill SIGKILL, nothing flushed
+ * @property {() => Promise<void>} restart after a stop or a kill: the same options, port
+ *   and database
  * @property {() => void} cleanup removes a temporary `dir`
  */
 
@@ -245,26 +248,35 @@ export async function startSite(options = {}) {
   for (const origin of options.origins ?? []) args.push("--origin", origin);
   args.push(...(options.args ?? []));
 
-  const child = spawn(SITE_BIN, args, { stdio: ["ignore", "pipe", "pipe"] });
   let log = "";
-  child.stderr.on("data", (d) => (log += d));
-  const exited = new Promise((resolve) => child.on("exit", (code) => resolve(code)));
-  const url = await new Promise((resolve, reject) => {
-    let out = "";
-    const timer = setTimeout(() => reject(new Error(`olvane-site did not start: ${log}`)), 15_000);
-    child.stdout.on("data", (d) => {
-      out += d;
-      const found = /listening on (\S+)/.exec(out);
-      if (found) {
+  /** @param {string[]} serveArgs */
+  async function launch(serveArgs) {
+    const child = spawn(SITE_BIN, serveArgs, { stdio: ["ignore", "pipe", "pipe"] });
+    child.stderr.on("data", (d) => (log += d));
+    const exited = new Promise((resolve) => child.on("exit", (code) => resolve(code)));
+    const url = await new Promise((resolve, reject) => {
+      let out = "";
+      const timer = setTimeout(
+        () => reject(new Error(`olvane-site did not start: ${log}`)),
+        15_000,
+      );
+      child.stdout.on("data", (d) => {
+        out += d;
+        const found = /listening on (\S+)/.exec(out);
+        if (found) {
+          clearTimeout(timer);
+          resolve(found[1]);
+        }
+      });
+      child.on("exit", (code) => {
         clearTimeout(timer);
-        resolve(found[1]);
-      }
+        reject(new Error(`olvane-site exited with ${code}: ${log}`));
+      });
     });
-    child.on("exit", (code) => {
-      clearTimeout(timer);
-      reject(new Error(`olvane-site exited with ${code}: ${log}`));
-    });
-  });
+    return { child, exited: /** @type {Promise<number | null>} */ (exited), url };
+  }
+  let running = await launch(args);
+  const { url } = running;
 
   /** @type {RunningSite} */
   const site = {
@@ -285,12 +297,18 @@ export async function startSite(options = {}) {
       return answer.json().token;
     },
     stop: async () => {
-      if (child.exitCode === null) child.kill("SIGTERM");
-      return /** @type {Promise<number | null>} */ (exited);
+      if (running.child.exitCode === null) running.child.kill("SIGTERM");
+      return running.exited;
     },
     kill: async () => {
-      if (child.exitCode === null) child.kill("SIGKILL");
-      await exited;
+      if (running.child.exitCode === null) running.child.kill("SIGKILL");
+      await running.exited;
+    },
+    restart: async () => {
+      // The port the system chose the first time, so that clients keep their address.
+      const again = [...args];
+      again[again.indexOf("--port") + 1] = new URL(url).port;
+      running = await launch(again);
     },
     cleanup: () => {
       if (ownDir) rmSync(dir, { recursive: true, force: true });
