@@ -52,11 +52,12 @@ async function freePort() {
  * A home of its own for one test: data and cache folders, a fake default
  * handler for web and mail addresses that records what it is given, and a
  * wrapper that records the program's exit codes and arguments.
- * @param {{ program?: string, env?: Record<string, string> }} [options] the
- *   program to start (the build's own unless given) and variables to add to its
- *   environment
+ * @param {{ program?: string, env?: Record<string, string>, launcher?: string[] }} [options]
+ *   the program to start (the build's own unless given), variables to add to its
+ *   environment, and a command to start it through (which must end by running its
+ *   arguments in its own process)
  */
-export function makeHome({ program = OLVANE, env = {} } = {}) {
+export function makeHome({ program = OLVANE, env = {}, launcher = [] } = {}) {
   const root = mkdtempSync(join(tmpdir(), "olvane-host-"));
   const home = {
     root,
@@ -85,7 +86,8 @@ export function makeHome({ program = OLVANE, env = {} } = {}) {
   writeFileSync(join(home.config, "mimeapps.list"), `[Default Applications]\n${handlers}\n`);
   writeFileSync(
     home.wrapper,
-    `#!/bin/sh\n"${program}" "$@" &\npid=$!\necho "$pid" >> '${home.pids}'\n` +
+    `#!/bin/sh\n${[...launcher, program].map((word) => `"${word}"`).join(" ")} "$@" &\n` +
+      `pid=$!\necho "$pid" >> '${home.pids}'\n` +
       `wait "$pid"\ncode=$?\necho "$code" >> '${home.exits}'\nexit $code\n`,
     { mode: 0o755 },
   );
