@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
     store.createAccount({name, "", "Joueur " + std::to_string(i), "", hash}, kStart + i);
     int64_t id = store.findAccount(name)->id;
     double score = std::floor(std::pow(10.0, magnitude(random)));
-    store.changeScore(id, kStart + i, [&](const Account&) { return ScoreChange{score, score}; });
+    store.changeScore(id, kStart + i, [&](const Account&, int64_t) {
+      return ScoreChange{score, score};
+    });
     std::string token = newToken();
     store.addToken(id, tokenHash(token), kStart + 100 * kYear);
     tokens << token << '\n';

@@ -45,6 +45,15 @@ std::string readPassword() {
   return password;
 }
 
+// The signals that end the server, from a thread of their own.
+sigset_t stopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
+}
+
 int fail(const std::string& text) {
   std::cerr << "olvane-site: " << text << "\n";
   return 1;
@@ -109,12 +118,7 @@ int serveSite(Store& store, const CommandLine& line) {
   config.tokenLifetimeMs = static_cast<int64_t>(line.tokenDays) * 24 * 3600 * 1000;
   Site site(store, config);
 
-  // SIGINT and SIGTERM end the server from a thread of their own.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  sigset_t signals = stopSignals();
   std::signal(SIGPIPE, SIG_IGN);
 
   std::function<void()> stop;
@@ -155,6 +159,12 @@ int run(const std::vector<std::string>& args) {
     return 0;
   }
   initSecrets();
+  if (line.command == "serve") {
+    // Blocked before the store starts its threads, so that they inherit the mask
+    // and only the server's waiter takes these signals.
+    sigset_t signals = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  }
   SqliteStore store(line.database);
   if (line.command == "serve") return serveSite(store, line);
   if (line.command == "create-account") return createAccount(store, line);

@@ -244,14 +244,15 @@ HttpResponse Site::postScore(const HttpRequest& request) {
     return response;
   }
   double posted = total->get<double>();
-  int64_t lastReset = store.lastReset();
-  auto account = store.changeScore(*owner, now, [&](const Account& stored) {
+  auto result = store.changeScore(*owner, now, [&](const Account& stored, int64_t lastReset) {
     return scorePost(config.cap, stored, posted, seenReset, lastReset, now);
   });
-  if (!account) return jsonError(401, "Session expirée ou inconnue : reconnecte-toi.");
+  if (!result) return jsonError(401, "Session expirée ou inconnue : reconnecte-toi.");
+  const Account& account = result->account;
   nlohmann::json answer = {
-      {"total", account->total}, {"score", account->score}, {"rang", store.position(*owner)}};
-  if (account->total < std::floor(posted)) answer["clipped"] = true;
+      {"total", account.total}, {"score", account.score}, {"rang", result->position}};
+  if (account.total < std::floor(posted)) answer["clipped"] = true;
+  int64_t lastReset = result->lastReset;
   if (lastReset != 0 && seenReset < static_cast<double>(lastReset)) answer["resetAt"] = lastReset;
   return json(200, answer);
 }

@@ -104,9 +104,14 @@ SqliteStore::SqliteStore(const std::string& file) : path(file) {
   updateScore = std::make_unique<Statement>(
       writer->prepare("UPDATE accounts SET total = ?2, score = ?3, posted_at = ?4, "
                       "reached_at = CASE WHEN ?5 THEN ?4 ELSE reached_at END WHERE id = ?1"));
-  std::lock_guard lock(writeMutex);
-  dataVersion = readDataVersion();
-  loadMemory();
+  {
+    std::lock_guard lock(writeMutex);
+    dataVersion = readDataVersion();
+    loadMemory();
+  }
+  checkpoints = std::make_unique<BackgroundCheckpoints>(*writer, path);
+  scoreWriter = std::make_unique<GroupCommit>(
+      [this](const std::vector<QueuedPost*>& batch) { writeScores(batch); });
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -246,35 +251,62 @@ void SqliteStore::dropExpiredTokens(int64_t nowMs) {
   writer->prepare("DELETE FROM tokens WHERE expires_at <= ?1").bind(1, nowMs).run();
 }
 
-std::optional<Account> SqliteStore::changeScore(int64_t accountId, int64_t nowMs,
-                                                const ScoreRule& rule) {
+std::optional<PostedScore> SqliteStore::changeScore(int64_t accountId, int64_t nowMs,
+                                                    const ScoreRule& rule) {
+  return scoreWriter->submit(accountId, nowMs, rule);
+}
+
+void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
   std::lock_guard lock(writeMutex);
   followOtherWriters();
   Transaction transaction(*writer);
-  auto& select = *selectForScore;
-  select.reset();
-  if (!select.bind(1, accountId).step()) return std::nullopt;
-  Account account = readAccount(select);
-  select.reset();
-  ScoreChange change = rule(account);
-  bool scoreMoved = change.score != account.score;
-  auto& update = *updateScore;
-  update.reset();
-  update.bind(1, accountId).bind(2, change.total).bind(3, change.score).bind(4, nowMs);
-  update.bind(5, static_cast<int64_t>(scoreMoved)).run();
-  update.reset();
+  std::vector<const QueuedPost*> moved;
+  for (QueuedPost* post : batch) {
+    try {
+      if (writeScore(*post)) moved.push_back(post);
+    } catch (...) {
+      // A post writes with one statement, which SQLite undoes by itself when it
+      // fails, so the batch goes on without it. Some failures end the whole
+      // transaction instead; then nothing of the batch stays, and it fails as one.
+      if (sqlite3_get_autocommit(writer->raw()) != 0) throw;
+      selectForScore->reset();
+      updateScore->reset();
+      post->result.reset();
+      post->error = std::current_exception();
+    }
+  }
   transaction.commit();
-  if (scoreMoved) {
-    int64_t before = ranking.position(accountId);
-    ranking.put(accountId, change.score, nowMs);
-    int64_t after = ranking.position(accountId);
+  // Memory follows only what the commit kept, in the order the posts were written.
+  for (const QueuedPost* post : moved) {
+    int64_t before = ranking.position(post->accountId);
+    ranking.put(post->accountId, post->result->account.score, post->nowMs);
+    int64_t after = ranking.position(post->accountId);
     auto inCache = [&](int64_t place) { return place <= static_cast<int64_t>(topCacheLimit); };
     if (inCache(before) || inCache(after)) topCacheValid = false;
   }
+  for (QueuedPost* post : batch) {
+    if (post->result) post->result->position = ranking.position(post->accountId);
+  }
+}
+
+bool SqliteStore::writeScore(QueuedPost& post) {
+  auto& select = *selectForScore;
+  select.reset();
+  if (!select.bind(1, post.accountId).step()) return false;
+  Account account = readAccount(select);
+  select.reset();
+  ScoreChange change = (*post.rule)(account, resetAt);
+  bool scoreMoved = change.score != account.score;
+  auto& update = *updateScore;
+  update.reset();
+  update.bind(1, post.accountId).bind(2, change.total).bind(3, change.score);
+  update.bind(4, post.nowMs).bind(5, static_cast<int64_t>(scoreMoved)).run();
+  update.reset();
   account.total = change.total;
   account.score = change.score;
-  account.postedAt = nowMs;
-  return account;
+  account.postedAt = post.nowMs;
+  post.result = PostedScore{std::move(account), resetAt, 0};
+  return scoreMoved;
 }
 
 std::shared_ptr<const std::vector<LeaderEntry>> SqliteStore::top(size_t limit) {
@@ -329,12 +361,6 @@ int64_t SqliteStore::resetLeaderboard(int64_t nowMs) {
   transaction.commit();
   loadMemory();
   return at;
-}
-
-int64_t SqliteStore::lastReset() {
-  std::lock_guard lock(writeMutex);
-  followOtherWriters();
-  return resetAt;
 }
 
 void SqliteStore::backupTo(const std::string& target) {

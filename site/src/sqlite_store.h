@@ -1,7 +1,8 @@
 // The store on one SQLite file: one connection writes (behind a mutex), a small
-// pool of connections reads alongside it thanks to WAL. Positions come from an
-// in-memory ranking that follows every score change, and is rebuilt when another
-// process (a maintainer command) changed the file.
+// pool of connections reads alongside it thanks to WAL, and checkpoints run on a
+// thread of their own. Score posts that arrive together share one commit. Positions
+// come from an in-memory ranking that follows every score change, and is rebuilt
+// when another process (a maintainer command) changed the file.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "site/src/checkpoints.h"
+#include "site/src/group_commit.h"
 #include "site/src/ranking.h"
 #include "site/src/sqlite.h"
 #include "site/src/store.h"
@@ -30,13 +33,12 @@ class SqliteStore : public Store {
   std::optional<int64_t> tokenOwner(std::string_view hash, int64_t nowMs) override;
   void revokeToken(std::string_view hash) override;
   void dropExpiredTokens(int64_t nowMs) override;
-  std::optional<Account> changeScore(int64_t accountId, int64_t nowMs,
-                                     const ScoreRule& rule) override;
+  std::optional<PostedScore> changeScore(int64_t accountId, int64_t nowMs,
+                                         const ScoreRule& rule) override;
   std::shared_ptr<const std::vector<LeaderEntry>> top(size_t limit) override;
   int64_t position(int64_t accountId) override;
   int64_t accountCount() override;
   int64_t resetLeaderboard(int64_t nowMs) override;
-  int64_t lastReset() override;
   void backupTo(const std::string& path) override;
 
  private:
@@ -47,6 +49,10 @@ class SqliteStore : public Store {
   void followOtherWriters();
   int64_t readDataVersion();
   void loadMemory();
+  // One transaction for every post of the batch.
+  void writeScores(const std::vector<QueuedPost*>& batch);
+  // With the batch's transaction open: one post's change; true when its score moved.
+  bool writeScore(QueuedPost& post);
 
   std::string path;
   std::mutex writeMutex;
@@ -64,6 +70,10 @@ class SqliteStore : public Store {
 
   std::mutex readersMutex;
   std::vector<std::unique_ptr<Reader>> idleReaders;
+
+  // Last, so that their threads stop before the connection they use closes.
+  std::unique_ptr<BackgroundCheckpoints> checkpoints;
+  std::unique_ptr<GroupCommit> scoreWriter;
 };
 
 }  // namespace olvane::site

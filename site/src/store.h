@@ -46,12 +46,21 @@ struct LeaderEntry {
   double score = 0;
 };
 
-// A score change decided inside the store's transaction, from the account as stored.
+// A score change decided inside the store's transaction, from the account as stored
+// and the last leaderboard reset as that transaction sees it.
 struct ScoreChange {
   double total = 0;
   double score = 0;
 };
-using ScoreRule = std::function<ScoreChange(const Account& stored)>;
+using ScoreRule = std::function<ScoreChange(const Account& stored, int64_t lastReset)>;
+
+// What a score change left: the account as stored, the reset moment the rule was
+// given, and the account's 1-based position once the change counted.
+struct PostedScore {
+  Account account;
+  int64_t lastReset = 0;
+  int64_t position = 0;
+};
 
 class Store {
  public:
@@ -72,10 +81,10 @@ class Store {
   virtual void revokeToken(std::string_view hash) = 0;
   virtual void dropExpiredTokens(int64_t nowMs) = 0;
 
-  // Applies `rule` to the stored account in one transaction and keeps its result;
-  // the account as stored afterwards, or nothing when the account is gone.
-  virtual std::optional<Account> changeScore(int64_t accountId, int64_t nowMs,
-                                             const ScoreRule& rule) = 0;
+  // Applies `rule` to the stored account in one transaction and keeps its result,
+  // answering only once that is committed; nothing when the account is gone.
+  virtual std::optional<PostedScore> changeScore(int64_t accountId, int64_t nowMs,
+                                                 const ScoreRule& rule) = 0;
   // The first `limit` accounts by score, best first: a higher score first, then the
   // one that reached it earlier, then the older account. The same snapshot is
   // handed out until the order of those accounts changes.
@@ -86,8 +95,6 @@ class Store {
 
   // Starts a new leaderboard: every score back to 0; returns the reset moment.
   virtual int64_t resetLeaderboard(int64_t nowMs) = 0;
-  // The last reset moment (ms since the epoch), 0 when the board was never reset.
-  virtual int64_t lastReset() = 0;
 
   // A consistent copy of everything into a new file, while the site goes on serving.
   virtual void backupTo(const std::string& path) = 0;

@@ -34,7 +34,7 @@ class SqliteStoreTest : public testing::Test {
     return store.findAccount(name)->id;
   }
   void setScore(int64_t id, double score, int64_t at) {
-    store.changeScore(id, at, [&](const Account&) { return ScoreChange{score, score}; });
+    store.changeScore(id, at, [&](const Account&, int64_t) { return ScoreChange{score, score}; });
   }
 };
 
@@ -95,13 +95,17 @@ TEST_F(SqliteStoreTest, TokensExpireAndAreRevokedAndANewPasswordEndsThemAll) {
 
 TEST_F(SqliteStoreTest, AResetZeroesScoresKeepsTotalsAndOnlyMovesForward) {
   int64_t a = create("a");
-  store.changeScore(a, 2000, [](const Account&) { return ScoreChange{900, 700}; });
+  store.changeScore(a, 2000, [](const Account&, int64_t) { return ScoreChange{900, 700}; });
   int64_t first = store.resetLeaderboard(10'000);
   EXPECT_EQ(first, 10'000);
-  EXPECT_EQ(store.lastReset(), 10'000);
   auto account = store.findAccount("a");
   EXPECT_EQ(account->total, 900);
   EXPECT_EQ(account->score, 0);
+  auto posted = store.changeScore(a, 11'000, [](const Account& stored, int64_t lastReset) {
+    EXPECT_EQ(lastReset, 10'000) << "the rule is given the reset its transaction sees";
+    return ScoreChange{stored.total, stored.score};
+  });
+  EXPECT_EQ(posted->lastReset, 10'000);
   EXPECT_GT(store.resetLeaderboard(5'000), first);
 }
 
@@ -114,7 +118,13 @@ TEST_F(SqliteStoreTest, ChangesMadeByAnotherProcessAreSeen) {
     maintainer.resetLeaderboard(50'000);
     maintainer.createAccount({"newcomer", "", "", "", "h"}, 60'000);
   }
-  EXPECT_EQ(store.lastReset(), 50'000);
+  int64_t seenScore = -1;
+  auto posted = store.changeScore(a, 70'000, [&](const Account& stored, int64_t) {
+    seenScore = stored.score;
+    return ScoreChange{stored.total, stored.score};
+  });
+  EXPECT_EQ(seenScore, 0);
+  EXPECT_EQ(posted->lastReset, 50'000);
   EXPECT_EQ(store.position(store.findAccount("newcomer")->id), 3);
   EXPECT_EQ((*store.top(10))[0].score, 0);
 }

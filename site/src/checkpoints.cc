@@ -1,0 +1,65 @@
+#include "site/src/checkpoints.h"
+
+namespace olvane::site {
+
+namespace {
+
+// SQLite's own threshold for its automatic checkpoints: the thread starts there.
+constexpr int kBackgroundPages = 1000;
+// Where the writer finishes a checkpoint itself, so that the log cannot grow
+// without end under a steady stream of commits.
+constexpr int kWriterPages = 4 * kBackgroundPages;
+// What the log file is cut back to when it starts over after a burst of commits
+// outran the checkpoints: about the writer's threshold, in bytes.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=16777216";
+
+}  // namespace
+
+BackgroundCheckpoints::BackgroundCheckpoints(Database& writerDb, const std::string& path)
+    : writer(writerDb), db(path, false) {
+  writer.exec(kLogSizeLimit);
+  // The hook replaces SQLite's automatic checkpoints.
+  sqlite3_wal_hook(writer.raw(), &BackgroundCheckpoints::afterCommit, this);
+  thread = std::thread([this] { run(); });
+}
+
+BackgroundCheckpoints::~BackgroundCheckpoints() {
+  sqlite3_wal_hook(writer.raw(), nullptr, nullptr);
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  wanted.notify_one();
+  thread.join();
+}
+
+int BackgroundCheckpoints::afterCommit(void* self, sqlite3* db, const char* name, int logPages) {
+  if (logPages >= kWriterPages) {
+    // As SQLite's own hook does; a failure here only leaves the log longer.
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  } else if (logPages >= kBackgroundPages) {
+    auto* checkpoints = static_cast<BackgroundCheckpoints*>(self);
+    {
+      std::lock_guard lock(checkpoints->mutex);
+      checkpoints->due = true;
+    }
+    checkpoints->wanted.notify_one();
+  }
+  return SQLITE_OK;
+}
+
+void BackgroundCheckpoints::run() {
+  while (true) {
+    {
+      std::unique_lock lock(mutex);
+      wanted.wait(lock, [&] { return stopping || due; });
+      if (stopping) return;
+      due = false;
+    }
+    // A passive checkpoint waits for no reader or writer; what it cannot copy yet
+    // waits for the next round, or for the writer's own.
+    sqlite3_wal_checkpoint_v2(db.raw(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+}
+
+}  // namespace olvane::site

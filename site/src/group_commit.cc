@@ -1,0 +1,68 @@
+#include "site/src/group_commit.h"
+
+namespace olvane::site {
+
+// A post and the waiter blocked on it; lives on the waiting thread's stack.
+struct GroupCommit::Waiting {
+  QueuedPost post;
+  bool answered = false;
+  std::condition_variable done;
+};
+
+GroupCommit::GroupCommit(BatchWriter writer) : write(std::move(writer)) {
+  thread = std::thread([this] { run(); });
+}
+
+GroupCommit::~GroupCommit() {
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  queued.notify_one();
+  thread.join();
+}
+
+std::optional<PostedScore> GroupCommit::submit(int64_t accountId, int64_t nowMs,
+                                               const ScoreRule& rule) {
+  Waiting waiting;
+  waiting.post.accountId = accountId;
+  waiting.post.nowMs = nowMs;
+  waiting.post.rule = &rule;
+  std::unique_lock lock(mutex);
+  queue.push_back(&waiting);
+  queued.notify_one();
+  waiting.done.wait(lock, [&] { return waiting.answered; });
+  if (waiting.post.error) std::rethrow_exception(waiting.post.error);
+  return std::move(waiting.post.result);
+}
+
+void GroupCommit::run() {
+  std::vector<Waiting*> batch;
+  std::vector<QueuedPost*> posts;
+  while (true) {
+    {
+      std::unique_lock lock(mutex);
+      queued.wait(lock, [&] { return stopping || !queue.empty(); });
+      if (queue.empty()) return;
+      batch.swap(queue);
+    }
+    posts.clear();
+    for (Waiting* waiting : batch) posts.push_back(&waiting->post);
+    try {
+      write(posts);
+    } catch (...) {
+      // Nothing of the batch was kept: every post in it fails with that error.
+      for (QueuedPost* post : posts) post->error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex);
+      for (Waiting* waiting : batch) {
+        waiting->answered = true;
+        waiting->done.notify_one();
+      }
+    }
+    batch.clear();
+  }
+}
+
+}  // namespace olvane::site
