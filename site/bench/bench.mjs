@@ -1,15 +1,18 @@
 // Load benchmark of the account site: 100,000 accounts, then score posts and
 // leaderboard reads over loopback with wrk, beside Debian's nginx serving a small
-// static JSON file with the same load in the same run. Prints figures, fails on none.
+// static JSON file with the same load in the same run. With --before, an older
+// build of the site (a copy of its binary) runs the same load on the same data in
+// each round, just before this one. Prints figures, fails on none.
 //   node site/bench/bench.mjs [--accounts 100000] [--connections 64] [--seconds 10]
+//                             [--rounds 1] [--before PATH]
 import { execFile, spawn } from "node:child_process";
-import { chmodSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, copyFileSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { cpus, loadavg, tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs, promisify } from "node:util";
-import { startSite } from "../tests/e2e/harness.mjs";
+import { SITE_BIN, startSite } from "../tests/e2e/harness.mjs";
 
 const run = promisify(execFile);
 const HERE = fileURLToPath(new URL(".", import.meta.url));
@@ -21,9 +24,13 @@ const { values } = parseArgs({
     connections: { type: "string", default: "64" },
     seconds: { type: "string", default: "10" },
     threads: { type: "string", default: "2" },
+    rounds: { type: "string", default: "1" },
+    before: { type: "string" },
   },
 });
 const connections = Number(values.connections);
+
+/** @typedef {{ rate: number, median: number, p99: number, failed: number }} Figures */
 
 /** A free loopback port. @returns {Promise<number>} */
 function freePort() {
@@ -40,6 +47,7 @@ function freePort() {
  * @param {string} url
  * @param {string | null} script
  * @param {Record<string, string>} env
+ * @returns {Promise<Figures>}
  */
 async function wrk(url, script, env = {}) {
   const args = [
@@ -71,6 +79,22 @@ async function wrk(url, script, env = {}) {
   };
 }
 
+/** @param {string} name @param {Figures} r */
+const row = (name, r) =>
+  console.log(
+    `${name.padEnd(30)} ${r.rate.toFixed(0).padStart(8)}/s  median ${r.median.toFixed(2).padStart(6)} ms` +
+      `  p99 ${r.p99.toFixed(2).padStart(7)} ms  failed ${r.failed}`,
+  );
+
+/** @param {number[]} list */
+const median = (list) => {
+  const sorted = [...list].sort((a, b) => a - b);
+  const middle = sorted.length / 2;
+  return Number.isInteger(middle)
+    ? (sorted[middle - 1] + sorted[middle]) / 2
+    : sorted[Math.floor(middle)];
+};
+
 const dir = mkdtempSync(path.join(tmpdir(), "olvane-site-bench-"));
 // nginx's workers drop to an unprivileged user, who must be able to read the file.
 chmodSync(dir, 0o755);
@@ -79,12 +103,13 @@ let nginx = null;
 /** @type {import("../tests/e2e/harness.mjs").RunningSite | null} */
 let site = null;
 try {
-  const database = path.join(dir, "site.db");
+  const filled = path.join(dir, "filled.db");
   const tokens = path.join(dir, "tokens.txt");
   const fill = path.join(BUILD, "olvane-site-fill");
   if (!existsSync(fill)) throw new Error(`${fill} is missing: run scripts/build.sh`);
+  if (values.before && !existsSync(values.before)) throw new Error(`${values.before} is missing`);
   const started = performance.now();
-  await run(fill, [database, tokens, values.accounts]);
+  await run(fill, [filled, tokens, values.accounts]);
   console.log(
     `filled ${values.accounts} accounts in ${((performance.now() - started) / 1000).toFixed(1)} s`,
   );
@@ -113,33 +138,68 @@ http {
   nginx = spawn("nginx", ["-c", path.join(dir, "nginx.conf"), "-p", dir], { stdio: "ignore" });
   await new Promise((resolve) => setTimeout(resolve, 500));
 
-  site = await startSite({
-    dir,
-    database,
-    args: ["--quiet", "--threads", String(Math.max(connections + 8, 64))],
-  });
+  const builds = values.before
+    ? [
+        { name: "before", bin: values.before },
+        { name: "site", bin: SITE_BIN },
+      ]
+    : [{ name: "site", bin: SITE_BIN }];
   const env = { OLVANE_TOKENS: tokens };
-  const loadBefore = loadavg()[0];
-  const ceiling = await wrk(`http://127.0.0.1:${nginxPort}/small.json`, null);
-  const posts = await wrk(`${site.url}/api/app/clicker`, "post.lua", env);
-  const reads = await wrk(`${site.url}/api/app/clicker`, "read.lua", env);
-
-  const row = (/** @type {string} */ name, /** @type {Awaited<ReturnType<typeof wrk>>} */ r) =>
-    console.log(
-      `${name.padEnd(28)} ${r.rate.toFixed(0).padStart(8)}/s  median ${r.median.toFixed(2).padStart(6)} ms` +
-        `  p99 ${r.p99.toFixed(2).padStart(6)} ms  failed ${r.failed}`,
-    );
   console.log(
     `\nwrk: ${values.threads} threads, ${connections} connections, ${values.seconds} s each, ` +
-      `${cpus().length} cores, load average before ${loadBefore.toFixed(1)}`,
+      `${cpus().length} cores`,
   );
-  row("nginx, static JSON", ceiling);
-  row("site, score posts", posts);
-  row("site, leaderboard reads", reads);
-  console.log(
-    `\nposts at ${((100 * posts.rate) / ceiling.rate).toFixed(1)} % of nginx, ` +
-      `reads at ${((100 * reads.rate) / ceiling.rate).toFixed(1)} % of nginx`,
-  );
+  /** @type {Map<string, Figures[]>} */
+  const all = new Map();
+  /** @param {string} name @param {Figures} figures */
+  const keep = (name, figures) => {
+    all.set(name, [...(all.get(name) ?? []), figures]);
+    row(name, figures);
+  };
+  for (let round = 1; round <= Number(values.rounds); round++) {
+    console.log(`\nround ${round}, load average ${loadavg()[0].toFixed(1)}`);
+    keep("nginx, static JSON", await wrk(`http://127.0.0.1:${nginxPort}/small.json`, null));
+    for (const build of builds) {
+      // Every build starts from the same freshly filled file.
+      const database = path.join(dir, `${build.name}.db`);
+      for (const suffix of ["", "-wal", "-shm"]) rmSync(database + suffix, { force: true });
+      copyFileSync(filled, database);
+      site = await startSite({
+        dir,
+        database,
+        bin: build.bin,
+        args: ["--quiet", "--threads", String(Math.max(connections + 8, 64))],
+      });
+      keep(`${build.name}, score posts`, await wrk(`${site.url}/api/app/clicker`, "post.lua", env));
+      keep(
+        `${build.name}, leaderboard reads`,
+        await wrk(`${site.url}/api/app/clicker`, "read.lua", env),
+      );
+      await site.stop();
+      site = null;
+    }
+    console.log(`load average after the round ${loadavg()[0].toFixed(1)}`);
+  }
+
+  if (Number(values.rounds) > 1) {
+    console.log(`\nmedians of ${values.rounds} rounds`);
+    for (const [name, list] of all) {
+      row(name, {
+        rate: median(list.map((r) => r.rate)),
+        median: median(list.map((r) => r.median)),
+        p99: median(list.map((r) => r.p99)),
+        failed: list.reduce((sum, r) => sum + r.failed, 0),
+      });
+    }
+  }
+  const rate = (/** @type {string} */ name) => median((all.get(name) ?? []).map((r) => r.rate));
+  const ceiling = rate("nginx, static JSON");
+  for (const build of builds) {
+    console.log(
+      `${build.name}: posts at ${((100 * rate(`${build.name}, score posts`)) / ceiling).toFixed(1)} % ` +
+        `of nginx, reads at ${((100 * rate(`${build.name}, leaderboard reads`)) / ceiling).toFixed(1)} %`,
+    );
+  }
 } finally {
   await site?.stop();
   nginx?.kill("SIGQUIT");

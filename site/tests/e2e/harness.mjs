@@ -198,6 +198,7 @@ export async function createAccounts(database, accounts) {
  * @property {string[]} [origins] allowed origins (the site's defaults otherwise)
  * @property {AccountSeed[]} [accounts] accounts to create before it starts
  * @property {string[]} [args] further options of `olvane-site serve`
+ * @property {string} [bin] the program to run (SITE_BIN unless given)
  */
 
 /**
@@ -251,7 +252,7 @@ export async function startSite(options = {}) {
   let log = "";
   /** @param {string[]} serveArgs */
   async function launch(serveArgs) {
-    const child = spawn(SITE_BIN, serveArgs, { stdio: ["ignore", "pipe", "pipe"] });
+    const child = spawn(options.bin ?? SITE_BIN, serveArgs, { stdio: ["ignore", "pipe", "pipe"] });
     child.stderr.on("data", (d) => (log += d));
     const exited = new Promise((resolve) => child.on("exit", (code) => resolve(code)));
     const url = await new Promise((resolve, reject) => {
