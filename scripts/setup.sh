@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libcurl4-openssl-dev libssl-dev openssl libsodium-dev nlohmann-json3-dev libbrotli-dev libzip-dev
   libgtest-dev libgmock-dev minisign
-  libcpp-httplib-dev libsqlite3-dev nginx-light wrk
+  libcpp-httplib-dev libsqlite3-dev sqlite3 nginx-light wrk
   chromium xvfb openbox xdotool wmctrl x11-utils
   gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
 )

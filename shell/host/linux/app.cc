@@ -15,6 +15,11 @@ App::App(const HostOptions& options, std::string invokeKey)
 App::~App() {
   if (scripts) g_signal_handlers_disconnect_by_data(scripts.get(), this);
   if (context) g_signal_handlers_disconnect_by_data(context.get(), this);
+  if (laterStarts) {
+    g_signal_handlers_disconnect_by_data(laterStarts.get(), this);
+    g_socket_service_stop(laterStarts.get());
+    g_socket_listener_close(G_SOCKET_LISTENER(laterStarts.get()));
+  }
 }
 
 void App::end() {

@@ -14,6 +14,7 @@
 #include "gobject.h"
 #include "host.h"
 #include "shell/host/core/bridge.h"
+#include "shell/host/core/page_restarts.h"
 #include "shell/host/core/self_check.h"
 
 namespace olvane::host::gtk {
@@ -27,11 +28,14 @@ struct App {
   std::string pageAddress;  // what the view loads, "#test" included for a self-check
   Ref<WebKitWebContext> context;
   Ref<WebKitUserContentManager> scripts;
+  Ref<GSocketService> laterStarts;   // later starts asking for the window
   GtkWindow* window = nullptr;       // owned by GTK until destroyed
   WebKitWebView* webView = nullptr;  // owned by the window
+  Ref<WebKitWebView> retiredView;    // taken out of the window for the crash notice
   FrameState frame;
   SelfCheckTally tally;
   bool pageCommitted = false;
+  PageDeaths pageDeaths;  // when the page's process died, for the reloads
   int exitCode = 0;
   bool relaunch = false;        // the successor starts once, after the loop has ended
   Source ending;                // the queued end of the loop

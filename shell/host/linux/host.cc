@@ -10,22 +10,19 @@
 #include "relaunch.h"
 #include "shell/config.h"
 #include "shell/host/core/invoke_key.h"
+#include "single_instance.h"
 #include "web_view.h"
 
 namespace olvane::host::gtk {
 
 namespace {
 
-// One run, from the window's creation to its end. Start-up failures print their
-// line and give the exit code.
-int play(App& app) {
-  PreparedFolders prepared = prepareDataFolders();
-  if (!prepared.failure.empty()) {
-    fail(prepared.failure);
-    return 1;
-  }
-  buildWebView(app, prepared.folders);
+// One run, from the window's creation to its end. No folders: the run keeps its
+// storage to itself, and it goes with the run.
+int play(App& app, const std::optional<DataFolders>& folders, const InstanceLock* lock) {
+  buildWebView(app, folders);
   buildWindow(app);
+  if (lock) answerLaterStarts(app, *lock);
   gtk_widget_show_all(GTK_WIDGET(app.window));
   gtk_window_present(app.window);
   watchQuitSignals(app);
@@ -50,16 +47,36 @@ int run(const HostOptions& options) {
     fail("the system's random source is unavailable");
     return 1;
   }
+  // A self-check (the updater tries a new program while the game may be open)
+  // touches no save and needs no lock.
+  std::optional<DataFolders> folders;
+  std::optional<InstanceLock> lock;
+  if (!options.launch.selfCheck) {
+    PreparedFolders prepared = prepareDataFolders();
+    if (!prepared.failure.empty()) {
+      fail(prepared.failure);
+      return 1;
+    }
+    InstanceClaim claim = claimInstance(prepared.folders.data);
+    if (!claim.failure.empty()) {
+      fail(claim.failure);
+      return 1;
+    }
+    if (!claim.lock) return 0;  // the running game brought its window to the front
+    folders = std::move(prepared.folders);
+    lock.emplace(std::move(*claim.lock));
+  }
   bool relaunch = false;
   int code = 0;
   {
     App app(options, std::move(*key));
-    code = play(app);
+    code = play(app, folders, lock ? &*lock : nullptr);
     relaunch = app.relaunch;
   }
   // Let the web view's processes see the end of the view before a successor
   // opens the same storage.
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  lock.reset();
   if (relaunch) startSuccessor(options);
   return code;
 }

@@ -1,6 +1,7 @@
 #include "web_process.h"
 
 #include "app.h"
+#include "crash_notice.h"
 
 namespace olvane::host::gtk {
 
@@ -22,6 +23,14 @@ void onTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpoi
   fail(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
            ? "the page's web process ran out of memory"
            : "the page's web process crashed");
+  // The save is in storage: a new process loads the page, and the game goes on
+  // from it.
+  if (mayReload(app->pageDeaths, std::chrono::steady_clock::now())) {
+    webkit_web_view_load_uri(app->webView, app->pageAddress.c_str());
+    return;
+  }
+  fail("the page's web process died too often: the window says so and waits to be closed");
+  showCrashNotice(*app);
 }
 
 }  // namespace

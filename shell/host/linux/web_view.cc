@@ -12,7 +12,7 @@
 
 namespace olvane::host::gtk {
 
-void buildWebView(App& app, const DataFolders& folders) {
+void buildWebView(App& app, const std::optional<DataFolders>& folders) {
   app.context = makeWebContext(folders, app.options.tuning);
   registerPageScheme(app);
   allowAutomation(app);

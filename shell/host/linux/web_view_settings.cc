@@ -18,10 +18,12 @@ PreparedFolders prepareDataFolders() {
   return {{data.get(), cache.get()}, {}};
 }
 
-Ref<WebKitWebContext> makeWebContext(const DataFolders& folders, const Tuning& tuning) {
-  auto data = adopt(webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),
-                                                    "base-cache-directory", folders.cache.c_str(),
-                                                    nullptr));
+Ref<WebKitWebContext> makeWebContext(const std::optional<DataFolders>& folders,
+                                     const Tuning& tuning) {
+  auto data = adopt(folders ? webkit_website_data_manager_new(
+                                  "base-data-directory", folders->data.c_str(),
+                                  "base-cache-directory", folders->cache.c_str(), nullptr)
+                            : webkit_website_data_manager_new_ephemeral());
   auto context = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
   webkit_web_context_set_cache_model(context.get(), tuning.documentViewer
                                                         ? WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER

@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 
 #include "gobject.h"
@@ -25,7 +26,9 @@ struct PreparedFolders {
 };
 PreparedFolders prepareDataFolders();
 
-Ref<WebKitWebContext> makeWebContext(const DataFolders& folders, const Tuning& tuning);
+// Without folders, storage of its own in memory.
+Ref<WebKitWebContext> makeWebContext(const std::optional<DataFolders>& folders,
+                                     const Tuning& tuning);
 
 Ref<WebKitSettings> makeSettings(const Tuning& tuning);
 

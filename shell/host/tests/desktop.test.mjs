@@ -4,7 +4,8 @@
 import { afterEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
 import { CHECK_COUNT } from "../../../game/selfcheck.js";
 import { makeVideo } from "../../../tests/page/video.mjs";
 import {
@@ -28,9 +29,10 @@ const PACKAGE = JSON.parse(readFileSync(new URL("../../../package.json", import.
 // A test that fails half-way leaves no window behind for the next one.
 afterEach(stopAll);
 
-test("the self-check flag prints the page's checks and exits 0", () => {
+test("the self-check flag prints the page's checks and exits 0, away from the saves", () => {
   const home = makeHome();
   const run = spawnSync(OLVANE, ["--self-check"], { env: homeEnv(home), encoding: "utf8", timeout: 90000 });
+  assert.ok(!existsSync(join(home.data, "fr.olvane.clicks")), "no data folder of the player's");
   const checks = run.stdout.split("\n").filter((line) => /^(OK {3}|FAIL )/.test(line));
   assert.equal(checks.length, CHECK_COUNT, run.stdout + run.stderr);
   assert.deepEqual(checks.filter((line) => line.startsWith("FAIL ")), []);

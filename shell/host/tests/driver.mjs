@@ -129,6 +129,49 @@ export function openedAddresses(home) {
   return linesOf(home.opened);
 }
 
+/**
+ * The page's web processes of the programs started in `home`.
+ * @param {ReturnType<typeof makeHome>} home
+ */
+export function webProcesses(home) {
+  const programs = new Set(programPids(home));
+  return readdirSync("/proc")
+    .filter((name) => /^\d+$/.test(name))
+    .filter((pid) => {
+      try {
+        const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+        const [state, parent] = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        return (
+          state !== "Z" &&
+          programs.has(Number(parent)) &&
+          readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("WebKitWebProcess")
+        );
+      } catch {
+        return false;
+      }
+    })
+    .map(Number);
+}
+
+/**
+ * The game's record as the web view's storage holds it on disk, read past the
+ * page: for when no driver session can ask the page.
+ * @param {ReturnType<typeof makeHome>} home
+ * @returns {Record<string, unknown> | null}
+ */
+export function storedSave(home) {
+  const file = join(home.data, "fr.olvane.clicks", "localstorage", "olvane_app_0.localstorage");
+  if (!existsSync(file)) return null;
+  try {
+    const hex = execFileSync("sqlite3", ["-readonly", file, "select hex(value) from ItemTable where key = 'olvaneSave'"], {
+      encoding: "utf8",
+    }).trim();
+    return hex ? JSON.parse(Buffer.from(hex, "hex").toString("utf16le")) : null;
+  } catch {
+    return null; // busy, or half written: the caller asks again
+  }
+}
+
 /** @type {Set<{ stop: () => Promise<void> }>} */
 const running = new Set();
 
@@ -238,6 +281,13 @@ export function gameWindow() {
     .map((line) => line.split(" ")[0]);
   if (ids.length !== 1) throw new Error(`expected one Olvane window, found ${ids.length}`);
   return ids[0];
+}
+
+/** The window that has the focus, as the window manager says: the id as a number. */
+export function activeWindow() {
+  const out = execFileSync("xprop", ["-root", "_NET_ACTIVE_WINDOW"], { encoding: "utf8" });
+  const id = /window id # (0x[0-9a-f]+)/i.exec(out);
+  return id ? Number(id[1]) : 0;
 }
 
 /** @param {string} window */
