@@ -10,6 +10,18 @@ namespace olvane::host {
 
 namespace {
 
+// What a refusal repeats of the request: enough to recognise it, never the
+// whole of a request that may be megabytes long.
+constexpr size_t kEchoLimit = 200;
+
+std::string echo(std::string_view text) {
+  if (text.size() <= kEchoLimit) return std::string(text);
+  size_t cut = kEchoLimit;
+  // Not inside a UTF-8 character.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "…";
+}
+
 std::optional<std::string> textField(const nlohmann::json& request, const char* name) {
   auto it = request.find(name);
   if (it == request.end() || !it->is_string()) return std::nullopt;
@@ -21,7 +33,7 @@ Answer windowOperation(const BridgeHost& host, const std::string& op,
   auto label = textField(request, "label");
   if (!label) return Answer::refused(op + " needs a window label");
   if (*label != host.grant.windowLabel) {
-    return Answer::refused(op + " not allowed on window " + *label);
+    return Answer::refused(op + " not allowed on window " + echo(*label));
   }
   if (!host.windows.exists(*label)) {
     return Answer::refused(op + " failed: window " + *label + " no longer exists");
@@ -79,22 +91,23 @@ Answer dispatch(const BridgeHost& host, std::string_view message, std::string_vi
   if (!request.is_object()) return Answer::refused("invalid bridge request");
   auto op = textField(request, "op");
   if (!op) return Answer::refused("invalid bridge request");
+  const std::string name = echo(*op);  // what the refusals call it
 
   if (!underOrigin(host.grant.origin, pageAddress)) {
-    return Answer::refused(*op + " not allowed from " + originOf(pageAddress));
+    return Answer::refused(name + " not allowed from " + echo(originOf(pageAddress)));
   }
   auto key = textField(request, "key");
   if (!key || !sameInvokeKey(host.invokeKey, *key)) {
-    return Answer::refused(*op + " not allowed: wrong invoke key");
+    return Answer::refused(name + " not allowed: wrong invoke key");
   }
-  if (!grantAllows(host.grant, *op)) return Answer::refused(*op + " not allowed");
+  if (!grantAllows(host.grant, *op)) return Answer::refused(name + " not allowed");
 
   if (op->starts_with("window.")) return windowOperation(host, *op, request);
   if (*op == "opener.openUrl") {
     auto url = textField(request, "url");
     if (!url) return Answer::refused(*op + " needs an address");
-    if (!addressInScope(*url)) return Answer::refused("Not allowed to open url " + *url);
-    if (auto failure = host.desktop.openAddress(*url)) return Answer::refused(*failure);
+    if (!addressInScope(*url)) return Answer::refused("Not allowed to open url " + echo(*url));
+    if (auto failure = host.desktop.openAddress(*url)) return Answer::refused(echo(*failure));
     return Answer::done();
   }
   if (*op == "process.relaunch") {

@@ -164,6 +164,75 @@ TEST(Bridge, RefusalsNameTheOperationAndChangeNothing) {
   });
 }
 
+TEST(Bridge, AddressesWithSpacesOrControlCharactersAreOutsideTheScope) {
+  expectCases({
+      {request("opener.openUrl", R"(,"url":"https://olvane.example/a b")"),
+       "olvane://app",
+       false,
+       "Not allowed to open url https://olvane.example/a b",
+       {}},
+      {request("opener.openUrl", R"(,"url":"https://olvane.example/\n--new-window")"),
+       "olvane://app",
+       false,
+       "Not allowed to open url https://olvane.example/\n--new-window",
+       {}},
+      {request("opener.openUrl", R"(,"url":"https://olvane.example/\u0000")"),
+       "olvane://app",
+       false,
+       std::string("Not allowed to open url https://olvane.example/\0", 48),
+       {}},
+  });
+}
+
+TEST(Bridge, ARefusalRepeatsOnlyABoundedPartOfTheRequest) {
+  const std::string huge(5'000'000, 'a');
+  std::string accented;
+  for (int i = 0; i < 150; ++i) accented += "\u00e9";  // two bytes each
+  struct Case {
+    std::string message;
+    std::string start;  // what the refusal begins with
+    std::string end;    // and ends with
+  };
+  const Case cases[] = {
+      {request("opener.openUrl", R"(,"url":"file:///)" + huge + "\""),
+       "Not allowed to open url file:///aaa", "aaa…"},
+      {request("opener.openUrl", R"(,"url":"https://)" + huge + " x\""),
+       "Not allowed to open url https://aaa", "aaa…"},
+      {request(huge), "aaa", "aaa… not allowed"},
+      {request(huge, "", "HelloWorldHelloWorlx"), "aaa", "aaa… not allowed: wrong invoke key"},
+      {request("window.close", R"(,"label":")" + huge + "\""),
+       "window.close not allowed on window aaa", "aaa…"},
+      // Cut between characters, never inside one.
+      {request("opener.openUrl", R"(,"url":"file:///x)" + accented + "\""),
+       "Not allowed to open url file:///xé", "é…"},
+  };
+  for (const Case& c : cases) {
+    FakeHost fake;
+    BridgeHost host{gameGrant(), kKey, fake, fake};
+    Answer answer = dispatch(host, c.message, kOrigin);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_LE(answer.error.size(), 300u) << answer.error.substr(0, 80);
+    EXPECT_TRUE(answer.error.starts_with(c.start)) << answer.error.substr(0, 80);
+    EXPECT_TRUE(answer.error.ends_with(c.end)) << answer.error.substr(answer.error.size() - 40);
+    EXPECT_EQ(fake.calls, std::vector<std::string>{});
+  }
+
+  // From another origin, the page's address is cut as well.
+  FakeHost fake;
+  BridgeHost host{gameGrant(), kKey, fake, fake};
+  Answer foreign = dispatch(host, request("window.close", R"(,"label":"main")"),
+                            "https://" + huge + "/index.html");
+  EXPECT_LE(foreign.error.size(), 300u);
+  EXPECT_TRUE(foreign.error.starts_with("window.close not allowed from https://aaa"));
+
+  // A handler's failure text that repeats a long address in scope.
+  fake.openFailure = "cannot open " + huge;
+  Answer failed = dispatch(
+      host, request("opener.openUrl", R"(,"url":"https://olvane.example/)" + huge + "\""), kOrigin);
+  EXPECT_LE(failed.error.size(), 300u);
+  EXPECT_TRUE(failed.error.starts_with("cannot open aaa"));
+}
+
 TEST(Bridge, AClosedWindowOrAFailingHandlerRejects) {
   FakeHost fake;
   BridgeHost host{gameGrant(), kKey, fake, fake};

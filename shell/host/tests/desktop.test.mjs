@@ -340,6 +340,52 @@ test("the bridge refuses wrong keys, foreign frames and addresses outside its sc
   await game.stop();
 });
 
+test("page code that wraps what the bridge uses never sees the invoke key", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const found = await game.run(`
+    // Everything a page could wrap to catch the request on its way out.
+    const seen = [];
+    const call = Reflect.apply;
+    const note = (value) => {
+      try {
+        seen.push(typeof value === "string" ? value : typeof value === "function" ? "function" : Object.prototype.toString.call(value));
+      } catch {}
+    };
+    const wrap = (owner, name) => {
+      const original = owner[name];
+      owner[name] = function (...args) {
+        args.forEach(note);
+        return call(original, this, args);
+      };
+    };
+    const handler = window.webkit.messageHandlers.olvane;
+    wrap(JSON, "stringify");
+    wrap(window, "String");
+    wrap(Reflect, "apply");
+    wrap(Promise.prototype, "then");
+    wrap(Function.prototype, "bind");
+    wrap(String.prototype, "concat");
+    wrap(handler, "postMessage");
+    const settle = (promise) => promise.then((v) => ["resolved", v ?? null], (e) => ["rejected", String(e)]);
+    const answers = [
+      await settle(hostBridge.opener.openUrl("file:///etc/hostname")),
+      await settle(hostBridge.opener.openUrl("https://olvane.example/profil/bo")),
+    ];
+    return { answers, seen };
+  `);
+  assert.deepEqual(found.answers, [
+    ["rejected", "Not allowed to open url file:///etc/hostname"],
+    ["resolved", null],
+  ]);
+  const z85Key = /^[0-9a-zA-Z.\-:+=^!/*?&<>()[\]{}@%$#]{20}$/;
+  assert.deepEqual(
+    found.seen.filter((/** @type {string} */ value) => z85Key.test(value) || value.includes('"key"')),
+    [],
+  );
+  await game.stop();
+});
+
 test("the strip's window buttons minimize, maximize and restore, and close after saving", async () => {
   const home = makeHome();
   const game = await startGame(home);

@@ -9,7 +9,7 @@ namespace {
 
 TEST(OpenScope, OnlyWebMailAndPhoneAddressesLeaveTheGame) {
   struct Case {
-    const char* address;
+    std::string_view address;
     bool allowed;
   };
   const Case cases[] = {
@@ -18,7 +18,21 @@ TEST(OpenScope, OnlyWebMailAndPhoneAddressesLeaveTheGame) {
       {"http://", true},
       {"mailto:ana@example.org", true},
       {"tel:+33123456789", true},
-      {"https://x.example/a b\nc", true},  // handed to the handler as one address
+      // White space, control characters and broken UTF-8 anywhere in it.
+      {"https://x.example/a b", false},
+      {"https://x.example/a\nb", false},
+      {"https://x.example/\r", false},
+      {"https://x.example/a\tb", false},
+      {"https://x.example/\x7f", false},
+      {"https://x.example/a\u0085b", false},  // next line
+      {"https://x.example/a\u00a0b", false},  // no-break space
+      {"https://x.example/a\u2003b", false},  // em space
+      {"https://x.example/a\u2028b", false},  // line separator
+      {"https://x.example/\ufeff", false},
+      {"https://x.example/\xff", false},
+      {"https://x.example/\xc3", false},
+      {std::string_view("https://x.example/a\0b", 21), false},
+      {"https://x.example/caf\u00e9?q=%20", true},  // letters beyond ASCII are fine
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"olvane://app/index.html", false},
