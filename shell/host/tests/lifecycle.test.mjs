@@ -1,6 +1,7 @@
 // The program's life as a process (run through with-display.sh): one game per
 // data folder, a later start that shows the running window, the updater's trial
-// run beside an open game, and a page whose process dies.
+// run beside an open game, a page whose process dies, and a relaunch and a close
+// asked together.
 import { afterEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
@@ -13,6 +14,7 @@ import {
   gameWindow,
   homeEnv,
   makeHome,
+  processesRunning,
   sleep,
   startGame,
   storedSave,
@@ -123,3 +125,30 @@ test("a killed page comes back with its save; killed again and again, the window
   assert.equal(storedSave(home)?.clicks, 7);
   await game.stop();
 });
+
+for (const [order, calls] of [
+  ["a relaunch, then a close", "hostBridge.process.relaunch(); hostBridge.window.close();"],
+  ["a close, then a relaunch", "hostBridge.window.close(); hostBridge.process.relaunch();"],
+]) {
+  test(`${order} asked together: the game starts again once, without a warning`, async () => {
+    const home = makeHome();
+    const token = `--test-run=${process.pid}-${Date.now()}`;
+    const game = await startGame(home, [token]);
+    const command = [OLVANE, "--automation", token];
+    const [old] = processesRunning(command);
+    await game.last(`${calls} return true;`);
+    await waitFor(() => exitCodes(home).length === 1, "the old process to end");
+    assert.deepEqual(exitCodes(home), ["0"]);
+    const successors = await waitFor(() => {
+      const running = processesRunning(command).filter((pid) => pid !== old);
+      return running.length > 0 && running;
+    }, "the successor");
+    await sleep(2000); // time for a second successor, were one to come
+    assert.deepEqual(processesRunning(command), successors);
+    assert.equal(successors.length, 1);
+    await game.stop();
+    process.kill(successors[0], "SIGTERM");
+    await waitFor(() => processesRunning(command).length === 0, "the successor to end");
+    assert.doesNotMatch(readFileSync(home.log, "utf8"), /CRITICAL|Gtk-WARNING|GLib-GObject-WARNING/);
+  });
+}
