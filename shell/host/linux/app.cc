@@ -33,14 +33,17 @@ void App::end() {
 
 void App::endSoon() {
   if (ending.pending()) return;
-  ending = Source(g_idle_add(
+  // Below WebKit's own priority: a request the page sent with this one (a
+  // relaunch beside a close) is handled before the view goes.
+  ending = Source(g_idle_add_full(
+      G_PRIORITY_LOW,
       [](gpointer self) -> gboolean {
         auto* app = static_cast<App*>(self);
         app->ending.forget();
         app->end();
         return G_SOURCE_REMOVE;
       },
-      this));
+      this, nullptr));
 }
 
 }  // namespace olvane::host::gtk

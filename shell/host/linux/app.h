@@ -51,7 +51,8 @@ struct App {
 
   // Ends the loop as a close does: the window and its web view go, then the loop.
   void end();
-  // Queues end() once, so that the page gets its answer first.
+  // Queues end() once, after what the page has already sent: the page gets its
+  // answer first, and a relaunch asked beside a close is not lost.
   void endSoon();
 };
 

@@ -19,7 +19,7 @@ void AppWindow::toggleMaximize(std::string_view) {
   }
 }
 
-void AppWindow::close(std::string_view) { gtk_window_close(app_.window); }
+void AppWindow::close(std::string_view) { app_.endSoon(); }
 
 void AppWindow::startDragging(std::string_view) { startMove(app_); }
 
