@@ -92,7 +92,12 @@ test("a killed page comes back with its save; killed again and again, the window
   // from the reloaded page.
   const killPage = async () => {
     const killedAt = Date.now();
-    const pages = await waitFor(() => webProcesses(home).length > 0 && webProcesses(home), "a web process");
+    // Only processes that have run for a while: WebKit ends the whole program when
+    // a process it has just started dies before saying who it is.
+    const started = await waitFor(() => webProcesses(home).length > 0 && webProcesses(home), "a web process");
+    await sleep(1500);
+    const pages = webProcesses(home).filter((pid) => started.includes(pid));
+    assert.ok(pages.length > 0, "the page's process");
     for (const pid of pages) process.kill(pid, "SIGKILL");
     await waitFor(() => webProcesses(home).every((pid) => !pages.includes(pid)), "the web process to die");
     return killedAt;
