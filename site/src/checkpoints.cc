@@ -16,21 +16,21 @@ constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=16777216";
 }  // namespace
 
 BackgroundCheckpoints::BackgroundCheckpoints(Database& writerDb, const std::string& path)
-    : writer(writerDb), db(path, false) {
-  writer.exec(kLogSizeLimit);
+    : writer_(writerDb), db_(path, false) {
+  writer_.exec(kLogSizeLimit);
   // The hook replaces SQLite's automatic checkpoints.
-  sqlite3_wal_hook(writer.raw(), &BackgroundCheckpoints::afterCommit, this);
-  thread = std::thread([this] { run(); });
+  sqlite3_wal_hook(writer_.raw(), &BackgroundCheckpoints::afterCommit, this);
+  thread_ = std::thread([this] { run(); });
 }
 
 BackgroundCheckpoints::~BackgroundCheckpoints() {
-  sqlite3_wal_hook(writer.raw(), nullptr, nullptr);
+  sqlite3_wal_hook(writer_.raw(), nullptr, nullptr);
   {
-    std::lock_guard lock(mutex);
-    stopping = true;
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
   }
-  wanted.notify_one();
-  thread.join();
+  wanted_.notify_one();
+  thread_.join();
 }
 
 int BackgroundCheckpoints::afterCommit(void* self, sqlite3* db, const char* name, int logPages) {
@@ -40,10 +40,10 @@ int BackgroundCheckpoints::afterCommit(void* self, sqlite3* db, const char* name
   } else if (logPages >= kBackgroundPages) {
     auto* checkpoints = static_cast<BackgroundCheckpoints*>(self);
     {
-      std::lock_guard lock(checkpoints->mutex);
-      checkpoints->due = true;
+      std::lock_guard lock(checkpoints->mutex_);
+      checkpoints->due_ = true;
     }
-    checkpoints->wanted.notify_one();
+    checkpoints->wanted_.notify_one();
   }
   return SQLITE_OK;
 }
@@ -51,14 +51,14 @@ int BackgroundCheckpoints::afterCommit(void* self, sqlite3* db, const char* name
 void BackgroundCheckpoints::run() {
   while (true) {
     {
-      std::unique_lock lock(mutex);
-      wanted.wait(lock, [&] { return stopping || due; });
-      if (stopping) return;
-      due = false;
+      std::unique_lock lock(mutex_);
+      wanted_.wait(lock, [&] { return stopping_ || due_; });
+      if (stopping_) return;
+      due_ = false;
     }
     // A passive checkpoint waits for no reader or writer; what it cannot copy yet
     // waits for the next round, or for the writer's own.
-    sqlite3_wal_checkpoint_v2(db.raw(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(db_.raw(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
 }
 

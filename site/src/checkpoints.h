@@ -28,14 +28,14 @@ class BackgroundCheckpoints {
   static int afterCommit(void* self, sqlite3* db, const char* name, int logPages);
   void run();
 
-  Database& writer;
+  Database& writer_;
   // The thread's own connection.
-  Database db;
-  std::mutex mutex;
-  std::condition_variable wanted;
-  bool due = false;
-  bool stopping = false;
-  std::thread thread;
+  Database db_;
+  std::mutex mutex_;
+  std::condition_variable wanted_;
+  bool due_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 }  // namespace olvane::site

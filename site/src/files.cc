@@ -25,7 +25,7 @@ std::string_view contentTypeOf(std::string_view name) {
 }
 
 HttpResponse notFound(FileKind kind) {
-  return kind == FileKind::Picture
+  return kind == FileKind::kPicture
              ? jsonError(404, "Fichier introuvable.")
              : HttpResponse{404, "text/plain; charset=utf-8", "Fichier introuvable.\n", {}, {}};
 }
@@ -55,7 +55,7 @@ HttpResponse serveFile(const std::string& folder, std::string_view segment, File
   if (!path) return notFound(kind);
   HttpResponse response{200, std::string(contentTypeOf(*name)), "", path->string(), {}};
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
-  if (kind == FileKind::Picture) {
+  if (kind == FileKind::kPicture) {
     // A picture is only ever an image: nothing in it may run as a page.
     response.headers.emplace_back("Content-Security-Policy", "default-src 'none'");
     response.headers.emplace_back("Cache-Control", "public, max-age=3600");

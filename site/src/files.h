@@ -11,7 +11,7 @@
 
 namespace olvane::site {
 
-enum class FileKind { Picture, Package };
+enum class FileKind { kPicture, kPackage };
 
 // `segment` is the request's last path segment, still percent-encoded.
 HttpResponse serveFile(const std::string& folder, std::string_view segment, FileKind kind);

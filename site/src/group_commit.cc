@@ -9,17 +9,17 @@ struct GroupCommit::Waiting {
   std::condition_variable done;
 };
 
-GroupCommit::GroupCommit(BatchWriter writer) : write(std::move(writer)) {
-  thread = std::thread([this] { run(); });
+GroupCommit::GroupCommit(BatchWriter writer) : write_(std::move(writer)) {
+  thread_ = std::thread([this] { run(); });
 }
 
 GroupCommit::~GroupCommit() {
   {
-    std::lock_guard lock(mutex);
-    stopping = true;
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
   }
-  queued.notify_one();
-  thread.join();
+  queued_.notify_one();
+  thread_.join();
 }
 
 std::optional<PostedScore> GroupCommit::submit(int64_t accountId, int64_t nowMs,
@@ -28,9 +28,9 @@ std::optional<PostedScore> GroupCommit::submit(int64_t accountId, int64_t nowMs,
   waiting.post.accountId = accountId;
   waiting.post.nowMs = nowMs;
   waiting.post.rule = &rule;
-  std::unique_lock lock(mutex);
-  queue.push_back(&waiting);
-  queued.notify_one();
+  std::unique_lock lock(mutex_);
+  queue_.push_back(&waiting);
+  queued_.notify_one();
   waiting.done.wait(lock, [&] { return waiting.answered; });
   if (waiting.post.error) std::rethrow_exception(waiting.post.error);
   return std::move(waiting.post.result);
@@ -41,21 +41,21 @@ void GroupCommit::run() {
   std::vector<QueuedPost*> posts;
   while (true) {
     {
-      std::unique_lock lock(mutex);
-      queued.wait(lock, [&] { return stopping || !queue.empty(); });
-      if (queue.empty()) return;
-      batch.swap(queue);
+      std::unique_lock lock(mutex_);
+      queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      batch.swap(queue_);
     }
     posts.clear();
     for (Waiting* waiting : batch) posts.push_back(&waiting->post);
     try {
-      write(posts);
+      write_(posts);
     } catch (...) {
       // Nothing of the batch was kept: every post in it fails with that error.
       for (QueuedPost* post : posts) post->error = std::current_exception();
     }
     {
-      std::lock_guard lock(mutex);
+      std::lock_guard lock(mutex_);
       for (Waiting* waiting : batch) {
         waiting->answered = true;
         waiting->done.notify_one();

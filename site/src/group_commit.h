@@ -47,12 +47,12 @@ class GroupCommit {
   struct Waiting;
   void run();
 
-  BatchWriter write;
-  std::mutex mutex;
-  std::condition_variable queued;
-  std::vector<Waiting*> queue;
-  bool stopping = false;
-  std::thread thread;
+  BatchWriter write_;
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::vector<Waiting*> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 }  // namespace olvane::site

@@ -6,64 +6,64 @@
 namespace olvane::site {
 
 void SlidingLimit::expire(std::deque<int64_t>& list, int64_t nowMs) const {
-  while (!list.empty() && list.front() <= nowMs - windowMs) list.pop_front();
+  while (!list.empty() && list.front() <= nowMs - windowMs_) list.pop_front();
 }
 
 void SlidingLimit::sweep(int64_t nowMs) {
-  if (events.size() < sweepAt) return;
-  for (auto it = events.begin(); it != events.end();) {
+  if (events_.size() < sweepAt_) return;
+  for (auto it = events_.begin(); it != events_.end();) {
     expire(it->second, nowMs);
-    it = it->second.empty() ? events.erase(it) : std::next(it);
+    it = it->second.empty() ? events_.erase(it) : std::next(it);
   }
-  sweepAt = std::max<size_t>(1024, events.size() * 2);
+  sweepAt_ = std::max<size_t>(1024, events_.size() * 2);
 }
 
 bool SlidingLimit::take(const std::string& key, int64_t nowMs) {
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(mutex_);
   sweep(nowMs);
-  auto& list = events[key];
+  auto& list = events_[key];
   expire(list, nowMs);
-  if (list.size() >= max) return false;
+  if (list.size() >= max_) return false;
   list.push_back(nowMs);
   return true;
 }
 
 bool SlidingLimit::wouldAllow(const std::string& key, int64_t nowMs) {
-  std::lock_guard lock(mutex);
-  auto found = events.find(key);
-  if (found == events.end()) return true;
+  std::lock_guard lock(mutex_);
+  auto found = events_.find(key);
+  if (found == events_.end()) return true;
   expire(found->second, nowMs);
-  return found->second.size() < max;
+  return found->second.size() < max_;
 }
 
 void SlidingLimit::record(const std::string& key, int64_t nowMs) {
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(mutex_);
   sweep(nowMs);
-  auto& list = events[key];
+  auto& list = events_[key];
   expire(list, nowMs);
   list.push_back(nowMs);
-  if (list.size() > max) list.pop_front();
+  if (list.size() > max_) list.pop_front();
 }
 
 void SlidingLimit::clear(const std::string& key) {
-  std::lock_guard lock(mutex);
-  events.erase(key);
+  std::lock_guard lock(mutex_);
+  events_.erase(key);
 }
 
 size_t SlidingLimit::keys() {
-  std::lock_guard lock(mutex);
-  return events.size();
+  std::lock_guard lock(mutex_);
+  return events_.size();
 }
 
 bool SignInThrottle::admit(const std::string& account, const std::string& address, int64_t nowMs) {
-  if (!addressAttempts.take(address, nowMs)) return false;
-  return accountFailures.wouldAllow(account, nowMs);
+  if (!addressAttempts_.take(address, nowMs)) return false;
+  return accountFailures_.wouldAllow(account, nowMs);
 }
 
 void SignInThrottle::failed(const std::string& account, int64_t nowMs) {
-  accountFailures.record(account, nowMs);
+  accountFailures_.record(account, nowMs);
 }
 
-void SignInThrottle::succeeded(const std::string& account) { accountFailures.clear(account); }
+void SignInThrottle::succeeded(const std::string& account) { accountFailures_.clear(account); }
 
 }  // namespace olvane::site

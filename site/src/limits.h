@@ -12,7 +12,7 @@ namespace olvane::site {
 
 class SlidingLimit {
  public:
-  SlidingLimit(size_t max, int64_t windowMs) : max(max), windowMs(windowMs) {}
+  SlidingLimit(size_t max, int64_t windowMs) : max_(max), windowMs_(windowMs) {}
 
   // Counts one event for `key` at `nowMs` when the key is under its limit, and says
   // whether it was allowed. Refused events are not counted.
@@ -30,11 +30,11 @@ class SlidingLimit {
   void expire(std::deque<int64_t>& events, int64_t nowMs) const;
   void sweep(int64_t nowMs);
 
-  size_t max;
-  int64_t windowMs;
-  std::mutex mutex;
-  std::unordered_map<std::string, std::deque<int64_t>> events;
-  size_t sweepAt = 1024;
+  size_t max_;
+  int64_t windowMs_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::deque<int64_t>> events_;
+  size_t sweepAt_ = 1024;
 };
 
 // Sign-in throttling: failed attempts per account name, and attempts of any kind
@@ -49,8 +49,8 @@ struct SignInLimits {
 class SignInThrottle {
  public:
   explicit SignInThrottle(const SignInLimits& limits)
-      : accountFailures(limits.failuresPerAccount, limits.accountWindowMs),
-        addressAttempts(limits.attemptsPerAddress, limits.addressWindowMs) {}
+      : accountFailures_(limits.failuresPerAccount, limits.accountWindowMs),
+        addressAttempts_(limits.attemptsPerAddress, limits.addressWindowMs) {}
 
   // Whether an attempt may be checked at all; counts it against the address.
   bool admit(const std::string& account, const std::string& address, int64_t nowMs);
@@ -58,8 +58,8 @@ class SignInThrottle {
   void succeeded(const std::string& account);
 
  private:
-  SlidingLimit accountFailures;
-  SlidingLimit addressAttempts;
+  SlidingLimit accountFailures_;
+  SlidingLimit addressAttempts_;
 };
 
 }  // namespace olvane::site

@@ -79,8 +79,8 @@ int createAccount(Store& store, const CommandLine& line) {
       store.createAccount({line.argument, line.email.value_or(""), line.displayName.value_or(""),
                            line.avatarUrl.value_or(""), hashPassword(password)},
                           nowMs());
-  if (result == CreateResult::NameTaken) return fail("the name " + line.argument + " is taken");
-  if (result == CreateResult::EmailTaken) return fail("the e-mail address already has an account");
+  if (result == CreateResult::kNameTaken) return fail("the name " + line.argument + " is taken");
+  if (result == CreateResult::kEmailTaken) return fail("the e-mail address already has an account");
   std::cout << "account " << line.argument << " created\n";
   return 0;
 }

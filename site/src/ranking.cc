@@ -4,23 +4,23 @@ namespace olvane::site {
 
 void Ranking::put(int64_t accountId, double score, int64_t reachedAtMs) {
   Key key{-score, reachedAtMs, accountId};
-  auto [slot, added] = keys.try_emplace(accountId, key);
+  auto [slot, added] = keys_.try_emplace(accountId, key);
   if (!added) {
-    tree.erase(slot->second);
+    tree_.erase(slot->second);
     slot->second = key;
   }
-  tree.insert(key);
+  tree_.insert(key);
 }
 
 int64_t Ranking::position(int64_t accountId) const {
-  auto found = keys.find(accountId);
-  if (found == keys.end()) return 0;
-  return static_cast<int64_t>(tree.order_of_key(found->second)) + 1;
+  auto found = keys_.find(accountId);
+  if (found == keys_.end()) return 0;
+  return static_cast<int64_t>(tree_.order_of_key(found->second)) + 1;
 }
 
 void Ranking::clear() {
-  tree.clear();
-  keys.clear();
+  tree_.clear();
+  keys_.clear();
 }
 
 }  // namespace olvane::site

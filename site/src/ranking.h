@@ -18,15 +18,15 @@ class Ranking {
   void put(int64_t accountId, double score, int64_t reachedAtMs);
   // 1-based position, or 0 for an account it does not hold.
   int64_t position(int64_t accountId) const;
-  size_t size() const { return keys.size(); }
+  size_t size() const { return keys_.size(); }
   void clear();
 
  private:
   using Key = std::tuple<double, int64_t, int64_t>;
   using Tree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<>, __gnu_pbds::rb_tree_tag,
                                 __gnu_pbds::tree_order_statistics_node_update>;
-  Tree tree;
-  std::unordered_map<int64_t, Key> keys;
+  Tree tree_;
+  std::unordered_map<int64_t, Key> keys_;
 };
 
 }  // namespace olvane::site

@@ -85,12 +85,12 @@ std::string HttpRequest::header(std::string_view name) const {
 }
 
 Site::Site(Store& store, SiteConfig settings)
-    : store(store),
-      config(std::move(settings)),
-      posts(config.postsPerMinute, 60'000),
-      signUps(config.signUpsPerHour, 3'600'000),
-      signIns(config.signIn) {
-  if (!config.clock) config.clock = systemClock;
+    : store_(store),
+      config_(std::move(settings)),
+      posts_(config_.postsPerMinute, 60'000),
+      signUps_(config_.signUpsPerHour, 3'600'000),
+      signIns_(config_.signIn) {
+  if (!config_.clock) config_.clock = systemClock;
 }
 
 HttpResponse Site::handle(const HttpRequest& request) {
@@ -104,7 +104,7 @@ HttpResponse Site::handle(const HttpRequest& request) {
   }
   if (isApi(segments) && request.method != "OPTIONS") {
     std::string origin = request.header("Origin");
-    auto cors = decideCors(config.origins, origin, false, "", "");
+    auto cors = decideCors(config_.origins, origin, false, "", "");
     response.headers.insert(response.headers.end(), cors.headers.begin(), cors.headers.end());
   }
   return response;
@@ -114,7 +114,7 @@ HttpResponse Site::refusedEarly(const HttpRequest& request, int status) {
   HttpResponse response = status == 413 ? jsonError(413, "Corps trop grand : 16 Kio au plus.")
                                         : jsonError(status, "Requête invalide.");
   if (isApi(segmentsOf(request.target))) {
-    auto cors = decideCors(config.origins, request.header("Origin"), false, "", "");
+    auto cors = decideCors(config_.origins, request.header("Origin"), false, "", "");
     response.headers.insert(response.headers.end(), cors.headers.begin(), cors.headers.end());
   }
   return response;
@@ -126,7 +126,7 @@ HttpResponse Site::route(const HttpRequest& request, const std::vector<std::stri
   if (segments.empty()) return pageNotFound();
 
   if (isApi(segments) && method == "OPTIONS") {
-    auto cors = decideCors(config.origins, request.header("Origin"), true,
+    auto cors = decideCors(config_.origins, request.header("Origin"), true,
                            request.header("Access-Control-Request-Method"),
                            request.header("Access-Control-Request-Headers"));
     HttpResponse response =
@@ -145,14 +145,14 @@ HttpResponse Site::route(const HttpRequest& request, const std::vector<std::stri
   }
   if (segments.size() == 3 && segments[0] == "api" && segments[1] == "files") {
     if (!reads) return methodNotAllowed("GET");
-    return serveFile(config.filesDir, segments[2], FileKind::Picture);
+    return serveFile(config_.filesDir, segments[2], FileKind::kPicture);
   }
   if (isApi(segments)) return jsonError(404, "Adresse inconnue.");
 
   if (segments.size() == 2 && segments[0] == "telechargements") {
     if (!reads) return methodNotAllowed("GET");
-    if (segments[1] == "maj.json") return serveManifest(config.releasesDir);
-    return serveFile(config.releasesDir, segments[1], FileKind::Package);
+    if (segments[1] == "maj.json") return serveManifest(config_.releasesDir);
+    return serveFile(config_.releasesDir, segments[1], FileKind::kPackage);
   }
   if (segments.size() != 1) return pageNotFound();
   const std::string& first = segments[0];
@@ -176,7 +176,7 @@ std::optional<int64_t> Site::authenticate(const HttpRequest& request, HttpRespon
     refusal = jsonError(401, "Jeton manquant : connecte-toi.");
     return std::nullopt;
   }
-  auto owner = store.tokenOwner(tokenHash(header.substr(kBearer.size())), config.clock());
+  auto owner = store_.tokenOwner(tokenHash(header.substr(kBearer.size())), config_.clock());
   if (!owner) refusal = jsonError(401, "Session expirée ou inconnue : reconnecte-toi.");
   return owner;
 }
@@ -193,16 +193,16 @@ HttpResponse Site::login(const HttpRequest& request) {
   }
   std::string identifier(trimSpaces(username->get_ref<const std::string&>()));
   const auto& secret = password->get_ref<const std::string&>();
-  int64_t now = config.clock();
+  int64_t now = config_.clock();
   std::string throttleKey = lowerAscii(identifier);
-  if (!signIns.admit(throttleKey, request.remoteAddress, now)) {
+  if (!signIns_.admit(throttleKey, request.remoteAddress, now)) {
     auto response = jsonError(429, "Trop de tentatives de connexion : réessaie plus tard.");
     response.headers.emplace_back("Retry-After", "60");
     return response;
   }
   std::optional<Account> account;
   if (!identifier.empty() && secret.size() <= kMaxPasswordBytes)
-    account = store.findAccount(identifier);
+    account = store_.findAccount(identifier);
   bool good = false;
   if (account) {
     good = verifyPassword(account->passwordHash, secret);
@@ -210,12 +210,12 @@ HttpResponse Site::login(const HttpRequest& request) {
     verifyAgainstNothing(secret);
   }
   if (!good) {
-    signIns.failed(throttleKey, now);
+    signIns_.failed(throttleKey, now);
     return jsonError(401, "Identifiant ou mot de passe incorrect.");
   }
-  signIns.succeeded(throttleKey);
+  signIns_.succeeded(throttleKey);
   std::string token = newToken();
-  store.addToken(account->id, tokenHash(token), now + config.tokenLifetimeMs);
+  store_.addToken(account->id, tokenHash(token), now + config_.tokenLifetimeMs);
   return json(200, {{"token", token},
                     {"username", account->name},
                     {"displayName", account->displayName},
@@ -237,15 +237,15 @@ HttpResponse Site::postScore(const HttpRequest& request) {
     if (!seen->is_number()) return jsonError(400, "« seenReset » doit être un nombre.");
     seenReset = seen->get<double>();
   }
-  int64_t now = config.clock();
-  if (!posts.take(std::to_string(*owner), now)) {
+  int64_t now = config_.clock();
+  if (!posts_.take(std::to_string(*owner), now)) {
     auto response = jsonError(429, "Trop d’envois de score : six par minute au plus.");
     response.headers.emplace_back("Retry-After", "10");
     return response;
   }
   double posted = total->get<double>();
-  auto result = store.changeScore(*owner, now, [&](const Account& stored, int64_t lastReset) {
-    return scorePost(config.cap, stored, posted, seenReset, lastReset, now);
+  auto result = store_.changeScore(*owner, now, [&](const Account& stored, int64_t lastReset) {
+    return scorePost(config_.cap, stored, posted, seenReset, lastReset, now);
   });
   if (!result) return jsonError(401, "Session expirée ou inconnue : reconnecte-toi.");
   const Account& account = result->account;
@@ -258,8 +258,8 @@ HttpResponse Site::postScore(const HttpRequest& request) {
 }
 
 std::string Site::topJson(const std::shared_ptr<const std::vector<LeaderEntry>>& top) {
-  std::lock_guard lock(topTextMutex);
-  if (top != topTextFor) {
+  std::lock_guard lock(topTextMutex_);
+  if (top != topTextFor_) {
     auto entries = nlohmann::json::array();
     for (const auto& entry : *top) {
       entries.push_back({{"username", entry.name},
@@ -267,18 +267,18 @@ std::string Site::topJson(const std::shared_ptr<const std::vector<LeaderEntry>>&
                          {"avatarUrl", entry.avatarUrl},
                          {"total", entry.score}});
     }
-    topText = entries.dump();
-    topTextFor = top;
+    topText_ = entries.dump();
+    topTextFor_ = top;
   }
-  return topText;
+  return topText_;
 }
 
 HttpResponse Site::readLeaderboard(const HttpRequest& request) {
   HttpResponse refusal;
   auto owner = authenticate(request, refusal);
   if (!owner) return refusal;
-  std::string body = "{\"top\":" + topJson(store.top(kTopSize)) +
-                     ",\"rang\":" + std::to_string(store.position(*owner)) + "}";
+  std::string body = "{\"top\":" + topJson(store_.top(kTopSize)) +
+                     ",\"rang\":" + std::to_string(store_.position(*owner)) + "}";
   return {200, "application/json; charset=utf-8", std::move(body), {}, {}};
 }
 
@@ -286,18 +286,18 @@ HttpResponse Site::signOut(const HttpRequest& request) {
   HttpResponse refusal;
   if (!authenticate(request, refusal)) return refusal;
   std::string header = request.header("Authorization");
-  store.revokeToken(tokenHash(header.substr(std::string_view("Bearer ").size())));
+  store_.revokeToken(tokenHash(header.substr(std::string_view("Bearer ").size())));
   return {204, "", "", {}, {}};
 }
 
 HttpResponse Site::profile(const std::string& name) {
   if (name.empty() || name.find('@') != std::string::npos) return pageNotFound();
-  auto account = store.findAccount(name);
+  auto account = store_.findAccount(name);
   if (!account) return pageNotFound();
-  return profilePage(*account, store.position(account->id));
+  return profilePage(*account, store_.position(account->id));
 }
 
-HttpResponse Site::home() { return homePage(*store.top(20), store.accountCount()); }
+HttpResponse Site::home() { return homePage(*store_.top(20), store_.accountCount()); }
 
 HttpResponse Site::signUp(const HttpRequest& request) {
   SignUpForm form{std::string(trimSpaces(formField(request.body, "pseudo"))),
@@ -318,13 +318,13 @@ HttpResponse Site::signUp(const HttpRequest& request) {
   if (password != formField(request.body, "mdp2")) {
     return refuse(400, "Les deux mots de passe ne sont pas les mêmes.");
   }
-  if (!signUps.take(request.remoteAddress, config.clock())) {
+  if (!signUps_.take(request.remoteAddress, config_.clock())) {
     return refuse(429, "Trop d’inscriptions depuis cette adresse : réessaie dans une heure.");
   }
-  auto created = store.createAccount(
-      {form.name, form.email, form.displayName, "", hashPassword(password)}, config.clock());
-  if (created == CreateResult::NameTaken) return refuse(409, "Ce pseudo est déjà pris.");
-  if (created == CreateResult::EmailTaken)
+  auto created = store_.createAccount(
+      {form.name, form.email, form.displayName, "", hashPassword(password)}, config_.clock());
+  if (created == CreateResult::kNameTaken) return refuse(409, "Ce pseudo est déjà pris.");
+  if (created == CreateResult::kEmailTaken)
     return refuse(409, "Cette adresse e-mail a déjà un compte.");
   return signUpDonePage(form.name);
 }

@@ -56,14 +56,14 @@ class Site {
   std::optional<int64_t> authenticate(const HttpRequest& request, HttpResponse& refusal);
   std::string topJson(const std::shared_ptr<const std::vector<LeaderEntry>>& top);
 
-  Store& store;
-  SiteConfig config;
-  SlidingLimit posts;
-  SlidingLimit signUps;
-  SignInThrottle signIns;
-  std::mutex topTextMutex;
-  std::shared_ptr<const std::vector<LeaderEntry>> topTextFor;
-  std::string topText;
+  Store& store_;
+  SiteConfig config_;
+  SlidingLimit posts_;
+  SlidingLimit signUps_;
+  SignInThrottle signIns_;
+  std::mutex topTextMutex_;
+  std::shared_ptr<const std::vector<LeaderEntry>> topTextFor_;
+  std::string topText_;
 };
 
 // Answers with a JSON body {"error": text}.

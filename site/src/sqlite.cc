@@ -29,75 +29,75 @@ void useWriteAheadLog(sqlite3* db) {
 
 Database::Database(const std::string& path, bool create) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
     std::string message = "cannot open " + path;
-    if (handle != nullptr) message += std::string(": ") + sqlite3_errmsg(handle);
-    sqlite3_close(handle);
-    handle = nullptr;
+    if (handle_ != nullptr) message += std::string(": ") + sqlite3_errmsg(handle_);
+    sqlite3_close(handle_);
+    handle_ = nullptr;
     throw SqliteError(message);
   }
-  sqlite3_busy_timeout(handle, 5000);
-  sqlite3_extended_result_codes(handle, 1);
+  sqlite3_busy_timeout(handle_, 5000);
+  sqlite3_extended_result_codes(handle_, 1);
   // WAL lets readers go on while one writer commits; NORMAL syncing keeps every
   // commit through a crash of the process (only a power cut may lose the last ones).
-  useWriteAheadLog(handle);
+  useWriteAheadLog(handle_);
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
 }
 
-Database::~Database() { sqlite3_close(handle); }
+Database::~Database() { sqlite3_close(handle_); }
 
 void Database::exec(const char* sql) {
   char* error = nullptr;
-  if (sqlite3_exec(handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+  if (sqlite3_exec(handle_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error != nullptr ? error : "unknown error";
     sqlite3_free(error);
     throw SqliteError(std::string(sql).substr(0, 60) + ": " + message);
   }
 }
 
-Statement Database::prepare(std::string_view sql) { return Statement(handle, sql); }
+Statement Database::prepare(std::string_view sql) { return Statement(handle_, sql); }
 
-Statement::Statement(sqlite3* database, std::string_view sql) : db(database) {
-  if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                         &handle, nullptr) != SQLITE_OK) {
-    fail(db, "prepare " + std::string(sql.substr(0, 60)));
+Statement::Statement(sqlite3* database, std::string_view sql) : db_(database) {
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &handle_, nullptr) != SQLITE_OK) {
+    fail(db_, "prepare " + std::string(sql.substr(0, 60)));
   }
 }
 
-Statement::~Statement() { sqlite3_finalize(handle); }
+Statement::~Statement() { sqlite3_finalize(handle_); }
 
 Statement::Statement(Statement&& other) noexcept
-    : handle(std::exchange(other.handle, nullptr)), db(other.db) {}
+    : handle_(std::exchange(other.handle_, nullptr)), db_(other.db_) {}
 
 Statement& Statement::bind(int index, int64_t value) {
-  if (sqlite3_bind_int64(handle, index, value) != SQLITE_OK) fail(db, "bind");
+  if (sqlite3_bind_int64(handle_, index, value) != SQLITE_OK) fail(db_, "bind");
   return *this;
 }
 
 Statement& Statement::bind(int index, double value) {
-  if (sqlite3_bind_double(handle, index, value) != SQLITE_OK) fail(db, "bind");
+  if (sqlite3_bind_double(handle_, index, value) != SQLITE_OK) fail(db_, "bind");
   return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
-  if (sqlite3_bind_text(handle, index, text.data(), static_cast<int>(text.size()),
+  if (sqlite3_bind_text(handle_, index, text.data(), static_cast<int>(text.size()),
                         SQLITE_TRANSIENT) != SQLITE_OK) {
-    fail(db, "bind");
+    fail(db_, "bind");
   }
   return *this;
 }
 
 Statement& Statement::bindNull(int index) {
-  if (sqlite3_bind_null(handle, index) != SQLITE_OK) fail(db, "bind");
+  if (sqlite3_bind_null(handle_, index) != SQLITE_OK) fail(db_, "bind");
   return *this;
 }
 
 bool Statement::step() {
-  int result = sqlite3_step(handle);
+  int result = sqlite3_step(handle_);
   if (result == SQLITE_ROW) return true;
   if (result == SQLITE_DONE) return false;
-  fail(db, "step");
+  fail(db_, "step");
 }
 
 void Statement::run() {
@@ -106,26 +106,26 @@ void Statement::run() {
 }
 
 void Statement::reset() {
-  sqlite3_reset(handle);
-  sqlite3_clear_bindings(handle);
+  sqlite3_reset(handle_);
+  sqlite3_clear_bindings(handle_);
 }
 
 std::string Statement::text(int column) const {
-  const auto* bytes = sqlite3_column_text(handle, column);
+  const auto* bytes = sqlite3_column_text(handle_, column);
   if (bytes == nullptr) return {};
   return {reinterpret_cast<const char*>(bytes),
-          static_cast<size_t>(sqlite3_column_bytes(handle, column))};
+          static_cast<size_t>(sqlite3_column_bytes(handle_, column))};
 }
 
-Transaction::Transaction(Database& database) : db(database) { db.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& database) : db_(database) { db_.exec("BEGIN IMMEDIATE"); }
 
 Transaction::~Transaction() {
-  if (!done) sqlite3_exec(db.raw(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!done_) sqlite3_exec(db_.raw(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit() {
-  db.exec("COMMIT");
-  done = true;
+  db_.exec("COMMIT");
+  done_ = true;
 }
 
 }  // namespace olvane::site

@@ -29,12 +29,12 @@ class Database {
 
   void exec(const char* sql);
   Statement prepare(std::string_view sql);
-  int64_t lastInsertId() const { return sqlite3_last_insert_rowid(handle); }
-  int changes() const { return sqlite3_changes(handle); }
-  sqlite3* raw() const { return handle; }
+  int64_t lastInsertId() const { return sqlite3_last_insert_rowid(handle_); }
+  int changes() const { return sqlite3_changes(handle_); }
+  sqlite3* raw() const { return handle_; }
 
  private:
-  sqlite3* handle = nullptr;
+  sqlite3* handle_ = nullptr;
 };
 
 class Statement {
@@ -58,14 +58,14 @@ class Statement {
   // Clears bindings and rewinds, so the statement can be used again.
   void reset();
 
-  int64_t integer(int column) const { return sqlite3_column_int64(handle, column); }
-  double real(int column) const { return sqlite3_column_double(handle, column); }
+  int64_t integer(int column) const { return sqlite3_column_int64(handle_, column); }
+  double real(int column) const { return sqlite3_column_double(handle_, column); }
   std::string text(int column) const;
-  bool isNull(int column) const { return sqlite3_column_type(handle, column) == SQLITE_NULL; }
+  bool isNull(int column) const { return sqlite3_column_type(handle_, column) == SQLITE_NULL; }
 
  private:
-  sqlite3_stmt* handle = nullptr;
-  sqlite3* db = nullptr;
+  sqlite3_stmt* handle_ = nullptr;
+  sqlite3* db_ = nullptr;
 };
 
 // Begins an immediate transaction; rolls back unless `commit` ran.
@@ -78,8 +78,8 @@ class Transaction {
   void commit();
 
  private:
-  Database& db;
-  bool done = false;
+  Database& db_;
+  bool done_ = false;
 };
 
 }  // namespace olvane::site

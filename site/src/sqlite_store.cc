@@ -76,41 +76,41 @@ struct SqliteStore::Reader {
 class SqliteStore::Borrowed {
  public:
   Borrowed(SqliteStore& store, std::unique_ptr<Reader> reader)
-      : store(store), reader(std::move(reader)) {}
+      : store_(store), reader_(std::move(reader)) {}
   ~Borrowed() {
-    std::lock_guard lock(store.readersMutex);
-    store.idleReaders.push_back(std::move(reader));
+    std::lock_guard lock(store_.readersMutex_);
+    store_.idleReaders_.push_back(std::move(reader_));
   }
   Borrowed(const Borrowed&) = delete;
   Borrowed& operator=(const Borrowed&) = delete;
-  Reader* operator->() const { return reader.get(); }
+  Reader* operator->() const { return reader_.get(); }
 
  private:
-  SqliteStore& store;
-  std::unique_ptr<Reader> reader;
+  SqliteStore& store_;
+  std::unique_ptr<Reader> reader_;
 };
 
-SqliteStore::SqliteStore(const std::string& file) : path(file) {
-  writer = std::make_unique<Database>(path, true);
+SqliteStore::SqliteStore(const std::string& file) : path_(file) {
+  writer_ = std::make_unique<Database>(path_, true);
   {
     // Two maintainer commands may meet on a new file: the write lock taken up
     // front makes the second wait for the first's tables instead of failing.
-    Transaction schema(*writer);
-    writer->exec(kSchema);
+    Transaction schema(*writer_);
+    writer_->exec(kSchema);
     schema.commit();
   }
-  versionQuery = std::make_unique<Statement>(writer->prepare("PRAGMA data_version"));
-  selectForScore = std::make_unique<Statement>(writer->prepare(accountQuery("id = ?1")));
-  updateScore = std::make_unique<Statement>(
-      writer->prepare("UPDATE accounts SET total = ?2, score = ?3, posted_at = ?4, "
-                      "reached_at = CASE WHEN ?5 THEN ?4 ELSE reached_at END WHERE id = ?1"));
+  versionQuery_ = std::make_unique<Statement>(writer_->prepare("PRAGMA data_version"));
+  selectForScore_ = std::make_unique<Statement>(writer_->prepare(accountQuery("id = ?1")));
+  updateScore_ = std::make_unique<Statement>(
+      writer_->prepare("UPDATE accounts SET total = ?2, score = ?3, posted_at = ?4, "
+                       "reached_at = CASE WHEN ?5 THEN ?4 ELSE reached_at END WHERE id = ?1"));
   {
-    std::lock_guard lock(writeMutex);
-    dataVersion = readDataVersion();
+    std::lock_guard lock(writeMutex_);
+    dataVersion_ = readDataVersion();
     loadMemory();
   }
-  checkpoints = std::make_unique<BackgroundCheckpoints>(*writer, path);
-  scoreWriter = std::make_unique<GroupCommit>(
+  checkpoints_ = std::make_unique<BackgroundCheckpoints>(*writer_, path_);
+  scoreWriter_ = std::make_unique<GroupCommit>(
       [this](const std::vector<QueuedPost*>& batch) { writeScores(batch); });
 }
 
@@ -119,52 +119,52 @@ SqliteStore::~SqliteStore() = default;
 SqliteStore::Borrowed SqliteStore::borrowReader() {
   std::unique_ptr<Reader> reader;
   {
-    std::lock_guard lock(readersMutex);
-    if (!idleReaders.empty()) {
-      reader = std::move(idleReaders.back());
-      idleReaders.pop_back();
+    std::lock_guard lock(readersMutex_);
+    if (!idleReaders_.empty()) {
+      reader = std::move(idleReaders_.back());
+      idleReaders_.pop_back();
     }
   }
-  if (!reader) reader = std::make_unique<Reader>(path);
+  if (!reader) reader = std::make_unique<Reader>(path_);
   return {*this, std::move(reader)};
 }
 
 void SqliteStore::loadMemory() {
-  ranking.clear();
-  auto rows = writer->prepare("SELECT id, score, reached_at FROM accounts");
-  while (rows.step()) ranking.put(rows.integer(0), rows.real(1), rows.integer(2));
-  auto last = writer->prepare("SELECT coalesce(max(at), 0) FROM resets");
+  ranking_.clear();
+  auto rows = writer_->prepare("SELECT id, score, reached_at FROM accounts");
+  while (rows.step()) ranking_.put(rows.integer(0), rows.real(1), rows.integer(2));
+  auto last = writer_->prepare("SELECT coalesce(max(at), 0) FROM resets");
   last.step();
-  resetAt = last.integer(0);
-  topCacheValid = false;
+  resetAt_ = last.integer(0);
+  topCacheValid_ = false;
 }
 
 int64_t SqliteStore::readDataVersion() {
-  versionQuery->reset();
-  versionQuery->step();
-  int64_t version = versionQuery->integer(0);
-  versionQuery->reset();
+  versionQuery_->reset();
+  versionQuery_->step();
+  int64_t version = versionQuery_->integer(0);
+  versionQuery_->reset();
   return version;
 }
 
 void SqliteStore::followOtherWriters() {
   int64_t version = readDataVersion();
-  if (version == dataVersion) return;
-  dataVersion = version;
+  if (version == dataVersion_) return;
+  dataVersion_ = version;
   loadMemory();
 }
 
 CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs) {
-  std::lock_guard lock(writeMutex);
+  std::lock_guard lock(writeMutex_);
   followOtherWriters();
-  Transaction transaction(*writer);
-  auto nameTaken = writer->prepare("SELECT 1 FROM accounts WHERE name = ?1");
-  if (nameTaken.bind(1, account.name).step()) return CreateResult::NameTaken;
+  Transaction transaction(*writer_);
+  auto nameTaken = writer_->prepare("SELECT 1 FROM accounts WHERE name = ?1");
+  if (nameTaken.bind(1, account.name).step()) return CreateResult::kNameTaken;
   if (!account.email.empty()) {
-    auto emailTaken = writer->prepare("SELECT 1 FROM accounts WHERE email = ?1");
-    if (emailTaken.bind(1, account.email).step()) return CreateResult::EmailTaken;
+    auto emailTaken = writer_->prepare("SELECT 1 FROM accounts WHERE email = ?1");
+    if (emailTaken.bind(1, account.email).step()) return CreateResult::kEmailTaken;
   }
-  auto insert = writer->prepare(
+  auto insert = writer_->prepare(
       "INSERT INTO accounts (name, email, display_name, avatar_url, password_hash, reached_at, "
       "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
   insert.bind(1, account.name);
@@ -175,11 +175,11 @@ CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs
   }
   insert.bind(3, account.displayName).bind(4, account.avatarUrl).bind(5, account.passwordHash);
   insert.bind(6, nowMs).run();
-  int64_t id = writer->lastInsertId();
+  int64_t id = writer_->lastInsertId();
   transaction.commit();
-  ranking.put(id, 0, nowMs);
-  topCacheValid = false;
-  return CreateResult::Created;
+  ranking_.put(id, 0, nowMs);
+  topCacheValid_ = false;
+  return CreateResult::kCreated;
 }
 
 std::optional<Account> SqliteStore::findAccount(std::string_view nameOrEmail) {
@@ -202,12 +202,12 @@ std::optional<Account> SqliteStore::accountById(int64_t id) {
 }
 
 bool SqliteStore::setPasswordHash(std::string_view name, std::string_view hash) {
-  std::lock_guard lock(writeMutex);
-  Transaction transaction(*writer);
-  auto update = writer->prepare("UPDATE accounts SET password_hash = ?2 WHERE name = ?1");
+  std::lock_guard lock(writeMutex_);
+  Transaction transaction(*writer_);
+  auto update = writer_->prepare("UPDATE accounts SET password_hash = ?2 WHERE name = ?1");
   update.bind(1, name).bind(2, hash).run();
-  if (writer->changes() == 0) return false;
-  auto revoke = writer->prepare(
+  if (writer_->changes() == 0) return false;
+  auto revoke = writer_->prepare(
       "DELETE FROM tokens WHERE account_id = (SELECT id FROM accounts WHERE name = ?1)");
   revoke.bind(1, name).run();
   transaction.commit();
@@ -216,18 +216,18 @@ bool SqliteStore::setPasswordHash(std::string_view name, std::string_view hash) 
 
 bool SqliteStore::setProfile(std::string_view name, std::string_view displayName,
                              std::string_view avatarUrl) {
-  std::lock_guard lock(writeMutex);
+  std::lock_guard lock(writeMutex_);
   auto update =
-      writer->prepare("UPDATE accounts SET display_name = ?2, avatar_url = ?3 WHERE name = ?1");
+      writer_->prepare("UPDATE accounts SET display_name = ?2, avatar_url = ?3 WHERE name = ?1");
   update.bind(1, name).bind(2, displayName).bind(3, avatarUrl).run();
-  topCacheValid = false;
-  return writer->changes() > 0;
+  topCacheValid_ = false;
+  return writer_->changes() > 0;
 }
 
 void SqliteStore::addToken(int64_t accountId, std::string_view hash, int64_t expiresAtMs) {
-  std::lock_guard lock(writeMutex);
+  std::lock_guard lock(writeMutex_);
   auto insert =
-      writer->prepare("INSERT INTO tokens (hash, account_id, expires_at) VALUES (?1, ?2, ?3)");
+      writer_->prepare("INSERT INTO tokens (hash, account_id, expires_at) VALUES (?1, ?2, ?3)");
   insert.bind(1, hash).bind(2, accountId).bind(3, expiresAtMs).run();
 }
 
@@ -242,24 +242,24 @@ std::optional<int64_t> SqliteStore::tokenOwner(std::string_view hash, int64_t no
 }
 
 void SqliteStore::revokeToken(std::string_view hash) {
-  std::lock_guard lock(writeMutex);
-  writer->prepare("DELETE FROM tokens WHERE hash = ?1").bind(1, hash).run();
+  std::lock_guard lock(writeMutex_);
+  writer_->prepare("DELETE FROM tokens WHERE hash = ?1").bind(1, hash).run();
 }
 
 void SqliteStore::dropExpiredTokens(int64_t nowMs) {
-  std::lock_guard lock(writeMutex);
-  writer->prepare("DELETE FROM tokens WHERE expires_at <= ?1").bind(1, nowMs).run();
+  std::lock_guard lock(writeMutex_);
+  writer_->prepare("DELETE FROM tokens WHERE expires_at <= ?1").bind(1, nowMs).run();
 }
 
 std::optional<PostedScore> SqliteStore::changeScore(int64_t accountId, int64_t nowMs,
                                                     const ScoreRule& rule) {
-  return scoreWriter->submit(accountId, nowMs, rule);
+  return scoreWriter_->submit(accountId, nowMs, rule);
 }
 
 void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
-  std::lock_guard lock(writeMutex);
+  std::lock_guard lock(writeMutex_);
   followOtherWriters();
-  Transaction transaction(*writer);
+  Transaction transaction(*writer_);
   std::vector<const QueuedPost*> moved;
   for (QueuedPost* post : batch) {
     try {
@@ -268,9 +268,9 @@ void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
       // A post writes with one statement, which SQLite undoes by itself when it
       // fails, so the batch goes on without it. Some failures end the whole
       // transaction instead; then nothing of the batch stays, and it fails as one.
-      if (sqlite3_get_autocommit(writer->raw()) != 0) throw;
-      selectForScore->reset();
-      updateScore->reset();
+      if (sqlite3_get_autocommit(writer_->raw()) != 0) throw;
+      selectForScore_->reset();
+      updateScore_->reset();
       post->result.reset();
       post->error = std::current_exception();
     }
@@ -278,26 +278,26 @@ void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
   transaction.commit();
   // Memory follows only what the commit kept, in the order the posts were written.
   for (const QueuedPost* post : moved) {
-    int64_t before = ranking.position(post->accountId);
-    ranking.put(post->accountId, post->result->account.score, post->nowMs);
-    int64_t after = ranking.position(post->accountId);
-    auto inCache = [&](int64_t place) { return place <= static_cast<int64_t>(topCacheLimit); };
-    if (inCache(before) || inCache(after)) topCacheValid = false;
+    int64_t before = ranking_.position(post->accountId);
+    ranking_.put(post->accountId, post->result->account.score, post->nowMs);
+    int64_t after = ranking_.position(post->accountId);
+    auto inCache = [&](int64_t place) { return place <= static_cast<int64_t>(topCacheLimit_); };
+    if (inCache(before) || inCache(after)) topCacheValid_ = false;
   }
   for (QueuedPost* post : batch) {
-    if (post->result) post->result->position = ranking.position(post->accountId);
+    if (post->result) post->result->position = ranking_.position(post->accountId);
   }
 }
 
 bool SqliteStore::writeScore(QueuedPost& post) {
-  auto& select = *selectForScore;
+  auto& select = *selectForScore_;
   select.reset();
   if (!select.bind(1, post.accountId).step()) return false;
   Account account = readAccount(select);
   select.reset();
-  ScoreChange change = (*post.rule)(account, resetAt);
+  ScoreChange change = (*post.rule)(account, resetAt_);
   bool scoreMoved = change.score != account.score;
-  auto& update = *updateScore;
+  auto& update = *updateScore_;
   update.reset();
   update.bind(1, post.accountId).bind(2, change.total).bind(3, change.score);
   update.bind(4, post.nowMs).bind(5, static_cast<int64_t>(scoreMoved)).run();
@@ -305,15 +305,15 @@ bool SqliteStore::writeScore(QueuedPost& post) {
   account.total = change.total;
   account.score = change.score;
   account.postedAt = post.nowMs;
-  post.result = PostedScore{std::move(account), resetAt, 0};
+  post.result = PostedScore{std::move(account), resetAt_, 0};
   return scoreMoved;
 }
 
 std::shared_ptr<const std::vector<LeaderEntry>> SqliteStore::top(size_t limit) {
   {
-    std::lock_guard lock(writeMutex);
+    std::lock_guard lock(writeMutex_);
     followOtherWriters();
-    if (topCacheValid && topCacheLimit == limit) return topCache;
+    if (topCacheValid_ && topCacheLimit_ == limit) return topCache_;
   }
   auto entries = std::make_shared<std::vector<LeaderEntry>>();
   {
@@ -326,19 +326,19 @@ std::shared_ptr<const std::vector<LeaderEntry>> SqliteStore::top(size_t limit) {
     }
     query.reset();
   }
-  std::lock_guard lock(writeMutex);
+  std::lock_guard lock(writeMutex_);
   // A change that landed while the rows were read leaves the cache invalid for
   // the next call; these rows are still a snapshot of one moment.
-  topCache = entries;
-  topCacheLimit = limit;
-  topCacheValid = true;
+  topCache_ = entries;
+  topCacheLimit_ = limit;
+  topCacheValid_ = true;
   return entries;
 }
 
 int64_t SqliteStore::position(int64_t accountId) {
-  std::lock_guard lock(writeMutex);
+  std::lock_guard lock(writeMutex_);
   followOtherWriters();
-  return ranking.position(accountId);
+  return ranking_.position(accountId);
 }
 
 int64_t SqliteStore::accountCount() {
@@ -351,13 +351,13 @@ int64_t SqliteStore::accountCount() {
 }
 
 int64_t SqliteStore::resetLeaderboard(int64_t nowMs) {
-  std::lock_guard lock(writeMutex);
+  std::lock_guard lock(writeMutex_);
   followOtherWriters();
   // Reset moments only move forward, even if the clock went back.
-  int64_t at = std::max(nowMs, resetAt + 1);
-  Transaction transaction(*writer);
-  writer->prepare("INSERT INTO resets (at) VALUES (?1)").bind(1, at).run();
-  writer->prepare("UPDATE accounts SET score = 0, reached_at = ?1").bind(1, at).run();
+  int64_t at = std::max(nowMs, resetAt_ + 1);
+  Transaction transaction(*writer_);
+  writer_->prepare("INSERT INTO resets (at) VALUES (?1)").bind(1, at).run();
+  writer_->prepare("UPDATE accounts SET score = 0, reached_at = ?1").bind(1, at).run();
   transaction.commit();
   loadMemory();
   return at;

@@ -54,26 +54,26 @@ class SqliteStore : public Store {
   // With the batch's transaction open: one post's change; true when its score moved.
   bool writeScore(QueuedPost& post);
 
-  std::string path;
-  std::mutex writeMutex;
-  std::unique_ptr<Database> writer;
+  std::string path_;
+  std::mutex writeMutex_;
+  std::unique_ptr<Database> writer_;
   // The writer's statements of every score post, prepared once.
-  std::unique_ptr<Statement> versionQuery;
-  std::unique_ptr<Statement> selectForScore;
-  std::unique_ptr<Statement> updateScore;
-  int64_t dataVersion = 0;
-  Ranking ranking;
-  int64_t resetAt = 0;
-  std::shared_ptr<const std::vector<LeaderEntry>> topCache;
-  size_t topCacheLimit = 0;
-  bool topCacheValid = false;
+  std::unique_ptr<Statement> versionQuery_;
+  std::unique_ptr<Statement> selectForScore_;
+  std::unique_ptr<Statement> updateScore_;
+  int64_t dataVersion_ = 0;
+  Ranking ranking_;
+  int64_t resetAt_ = 0;
+  std::shared_ptr<const std::vector<LeaderEntry>> topCache_;
+  size_t topCacheLimit_ = 0;
+  bool topCacheValid_ = false;
 
-  std::mutex readersMutex;
-  std::vector<std::unique_ptr<Reader>> idleReaders;
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<Reader>> idleReaders_;
 
   // Last, so that their threads stop before the connection they use closes.
-  std::unique_ptr<BackgroundCheckpoints> checkpoints;
-  std::unique_ptr<GroupCommit> scoreWriter;
+  std::unique_ptr<BackgroundCheckpoints> checkpoints_;
+  std::unique_ptr<GroupCommit> scoreWriter_;
 };
 
 }  // namespace olvane::site

@@ -37,7 +37,7 @@ struct NewAccount {
   std::string passwordHash;
 };
 
-enum class CreateResult { Created, NameTaken, EmailTaken };
+enum class CreateResult { kCreated, kNameTaken, kEmailTaken };
 
 struct LeaderEntry {
   std::string name;

@@ -70,12 +70,12 @@ TEST(GroupCommit, ABatchThatFailsAsAWholeFailsEveryPostInIt) {
 
 class BatchedScores : public testing::Test {
  protected:
-  TempFolder folder;
-  SqliteStore store{folder.file("site.db")};
+  TempFolder folder_;
+  SqliteStore store_{folder_.file("site.db")};
 
   int64_t create(const std::string& name) {
-    EXPECT_EQ(store.createAccount({name, "", "", "", "hash"}, 1000), CreateResult::Created);
-    return store.findAccount(name)->id;
+    EXPECT_EQ(store_.createAccount({name, "", "", "", "hash"}, 1000), CreateResult::kCreated);
+    return store_.findAccount(name)->id;
   }
 };
 
@@ -95,7 +95,7 @@ TEST_F(BatchedScores, ConcurrentPostsFromManyAccountsAreAllCountedEachWithItsOwn
       std::vector<std::pair<int64_t, double>> answers;
       for (int i = 0; i < kPostsEach; ++i) {
         int64_t id = ids[(t + i) % kAccounts];
-        auto posted = store.changeScore(id, 2000 + i, addOne);
+        auto posted = store_.changeScore(id, 2000 + i, addOne);
         EXPECT_EQ(posted->account.id, id);
         answers.emplace_back(posted->account.id, posted->account.total);
       }
@@ -112,7 +112,7 @@ TEST_F(BatchedScores, ConcurrentPostsFromManyAccountsAreAllCountedEachWithItsOwn
   }
   EXPECT_EQ(answered, kThreads * kPostsEach);
   for (int64_t id : ids) {
-    double total = store.accountById(id)->total;
+    double total = store_.accountById(id)->total;
     EXPECT_EQ(total, static_cast<double>(seen[id].size())) << "a post was lost";
     EXPECT_EQ(*seen[id].rbegin(), total);
   }
@@ -126,7 +126,7 @@ TEST_F(BatchedScores, APostWhoseWriteFailsFailsAloneAndTheOthersAreKept) {
   std::promise<void> releaseFirst;
   std::shared_future<void> released = releaseFirst.get_future().share();
   auto first = std::async(std::launch::async, [&] {
-    return store.changeScore(ids[0], 2000, [&](const Account&, int64_t) {
+    return store_.changeScore(ids[0], 2000, [&](const Account&, int64_t) {
       firstStarted.set_value();
       released.wait();
       return ScoreChange{100, 100};
@@ -138,7 +138,7 @@ TEST_F(BatchedScores, APostWhoseWriteFailsFailsAloneAndTheOthersAreKept) {
   std::vector<std::future<std::optional<PostedScore>>> others;
   for (size_t i = 1; i < ids.size(); ++i) {
     others.push_back(std::async(std::launch::async, [&, i] {
-      return store.changeScore(ids[i], 3000, [&](const Account&, int64_t) {
+      return store_.changeScore(ids[i], 3000, [&](const Account&, int64_t) {
         double total = ids[i] == broken ? std::nan("") : 500.0 + static_cast<double>(i);
         return ScoreChange{total, total};
       });
@@ -150,29 +150,29 @@ TEST_F(BatchedScores, APostWhoseWriteFailsFailsAloneAndTheOthersAreKept) {
   for (size_t i = 1; i < ids.size(); ++i) {
     if (ids[i] == broken) {
       EXPECT_THROW(others[i - 1].get(), SqliteError);
-      EXPECT_EQ(store.accountById(broken)->total, 0) << "the failed post left nothing";
+      EXPECT_EQ(store_.accountById(broken)->total, 0) << "the failed post left nothing";
     } else {
       EXPECT_EQ(others[i - 1].get()->account.total, 500.0 + static_cast<double>(i));
-      EXPECT_EQ(store.accountById(ids[i])->total, 500.0 + static_cast<double>(i));
+      EXPECT_EQ(store_.accountById(ids[i])->total, 500.0 + static_cast<double>(i));
     }
   }
-  EXPECT_EQ(store.position(broken), 6) << "memory did not count the failed post";
+  EXPECT_EQ(store_.position(broken), 6) << "memory did not count the failed post";
 }
 
 TEST_F(BatchedScores, AnUnknownAccountGetsNothingAndTheLogStartsOverAfterABurst) {
-  EXPECT_FALSE(store.changeScore(9999, 2000, kKeep).has_value());
+  EXPECT_FALSE(store_.changeScore(9999, 2000, kKeep).has_value());
   std::vector<int64_t> ids;
   for (int i = 0; i < 50; ++i) ids.push_back(create("joueur" + std::to_string(i)));
   int64_t now = 2000;
   auto post = [&](int64_t id) {
-    store.changeScore(id, ++now, [&](const Account& stored, int64_t) {
+    store_.changeScore(id, ++now, [&](const Account& stored, int64_t) {
       return ScoreChange{stored.total + 1, stored.score + 1};
     });
   };
   // A burst of one-post commits, over 40 MB of log when no checkpoint runs.
   for (int i = 0; i < 6000; ++i) post(ids[i % ids.size()]);
   // Checkpoints catch up as posts go on, then the log starts over, cut back.
-  auto wal = std::filesystem::path(folder.file("site.db-wal"));
+  auto wal = std::filesystem::path(folder_.file("site.db-wal"));
   auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::filesystem::file_size(wal) > 20'000'000 &&
          std::chrono::steady_clock::now() < giveUp) {

@@ -24,30 +24,30 @@ class Routes : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     initSecrets();
-    passwordHash = new std::string(hashPassword("bonjour-olvane"));
+    passwordHash_ = new std::string(hashPassword("bonjour-olvane"));
   }
-  static void TearDownTestSuite() { delete passwordHash; }
-  static inline std::string* passwordHash = nullptr;
+  static void TearDownTestSuite() { delete passwordHash_; }
+  static inline std::string* passwordHash_ = nullptr;
 
-  TempFolder folder;
-  SqliteStore store{folder.file("site.db")};
-  int64_t now = kStart;
-  Site site{store, config()};
+  TempFolder folder_;
+  SqliteStore store_{folder_.file("site.db")};
+  int64_t now_ = kStart;
+  Site site_{store_, config()};
 
   SiteConfig config() {
     SiteConfig settings;
     settings.origins = {"olvane://app"};
-    settings.releasesDir = folder.file("releases");
-    settings.filesDir = folder.file("files");
-    settings.clock = [this] { return now; };
+    settings.releasesDir = folder_.file("releases");
+    settings.filesDir = folder_.file("files");
+    settings.clock = [this] { return now_; };
     std::filesystem::create_directories(settings.releasesDir);
     std::filesystem::create_directories(settings.filesDir);
     return settings;
   }
 
   void SetUp() override {
-    store.createAccount({"alice", "alice@example.fr", "", "/api/files/alice.png", *passwordHash},
-                        now);
+    store_.createAccount({"alice", "alice@example.fr", "", "/api/files/alice.png", *passwordHash_},
+                         now_);
   }
 
   HttpResponse call(const std::string& method, const std::string& target,
@@ -56,7 +56,7 @@ class Routes : public testing::Test {
     HttpRequest request{method, target, {}, body, "127.0.0.1"};
     if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
     if (!origin.empty()) request.headers.emplace_back("Origin", origin);
-    return site.handle(request);
+    return site_.handle(request);
   }
 
   std::string signIn(const std::string& name = "alice") {
@@ -120,7 +120,7 @@ TEST_F(Routes, RepeatedFailuresThrottleTheAccount) {
       call("POST", "/api/app/login", R"({"username":"alice","password":"bonjour-olvane"})");
   EXPECT_EQ(locked.status, 429);
   EXPECT_EQ(header(locked, "Retry-After"), "60");
-  now += 16 * 60 * 1000;
+  now_ += 16 * 60 * 1000;
   EXPECT_EQ(
       call("POST", "/api/app/login", R"({"username":"alice","password":"bonjour-olvane"})").status,
       200);
@@ -129,9 +129,9 @@ TEST_F(Routes, RepeatedFailuresThrottleTheAccount) {
 TEST_F(Routes, TokensLastThirtyDaysAndTheDeleteEndsOne) {
   std::string token = signIn();
   EXPECT_EQ(call("GET", "/api/app/clicker", "", token).status, 200);
-  now += 30 * kDay - 1;
+  now_ += 30 * kDay - 1;
   EXPECT_EQ(call("GET", "/api/app/clicker", "", token).status, 200);
-  now += 1;
+  now_ += 1;
   EXPECT_EQ(call("GET", "/api/app/clicker", "", token).status, 401);
 
   std::string other = signIn();
@@ -155,7 +155,7 @@ TEST_F(Routes, APostKeepsTheHigherTotalAndAnswersThePosition) {
   EXPECT_EQ(first["total"], 5000);
   EXPECT_EQ(first["rang"], 1);
   EXPECT_FALSE(first.contains("resetAt"));
-  now += 120'000;
+  now_ += 120'000;
   auto lower = json::parse(post(token, 10).body);
   EXPECT_EQ(lower["total"], 5000);
   auto signInAgain = json::parse(
@@ -166,7 +166,7 @@ TEST_F(Routes, APostKeepsTheHigherTotalAndAnswersThePosition) {
 TEST_F(Routes, AForgedJumpIsClippedAndSaysSo) {
   std::string token = signIn();
   post(token, 1e12);
-  now += 120'000;
+  now_ += 120'000;
   auto answer = json::parse(post(token, 1e300).body);
   EXPECT_EQ(answer["total"], 1e15);
   EXPECT_EQ(answer["clipped"], true);
@@ -178,7 +178,7 @@ TEST_F(Routes, SixPostsAMinuteThen429) {
   auto refused = post(token, 200);
   EXPECT_EQ(refused.status, 429);
   EXPECT_FALSE(header(refused, "Retry-After").empty());
-  now += 60'000;
+  now_ += 60'000;
   EXPECT_EQ(post(token, 200).status, 200);
 }
 
@@ -190,26 +190,27 @@ TEST_F(Routes, BadScorePostsAnswer400AndChangeNothing) {
         R"({"total":null})", R"({"total":1,"seenReset":"x"})", R"({"total":true})"}) {
     EXPECT_EQ(call("POST", "/api/app/clicker", body, token).status, 400) << body;
   }
-  EXPECT_EQ(store.findAccount("alice")->total, 42);
+  EXPECT_EQ(store_.findAccount("alice")->total, 42);
 }
 
 TEST_F(Routes, AResetIsEchoedUntilTheGameSendsItBack) {
   std::string token = signIn();
   post(token, 1000);
-  int64_t reset = store.resetLeaderboard(now + 1);
-  now += 120'000;
+  int64_t reset = store_.resetLeaderboard(now_ + 1);
+  now_ += 120'000;
   auto unseen = json::parse(post(token, 3000, 0).body);
   EXPECT_EQ(unseen["resetAt"], reset);
   EXPECT_EQ(unseen["total"], 3000);
   EXPECT_EQ(unseen["score"], 0);
-  now += 120'000;
+  now_ += 120'000;
   auto seen = json::parse(post(token, 3500, static_cast<double>(reset)).body);
   EXPECT_FALSE(seen.contains("resetAt"));
   EXPECT_EQ(seen["score"], 500);
 }
 
 TEST_F(Routes, TheLeaderboardListsTheBestWithTheCallersPosition) {
-  store.createAccount({"bob", "", "<b>Bob</b>", "https://img.example/b.png", *passwordHash}, now);
+  store_.createAccount({"bob", "", "<b>Bob</b>", "https://img.example/b.png", *passwordHash_},
+                       now_);
   std::string alice = signIn();
   std::string bob = signIn("bob");
   post(alice, 100);
@@ -236,15 +237,16 @@ TEST_F(Routes, ApiAnswersCarryCorsOnlyForAllowedOrigins) {
                          {"Access-Control-Request-Headers", "authorization,content-type"}},
                         "",
                         ""};
-  auto answer = site.handle(preflight);
+  auto answer = site_.handle(preflight);
   EXPECT_EQ(answer.status, 204);
   EXPECT_EQ(header(answer, "Access-Control-Allow-Headers"), "Authorization, Content-Type");
   preflight.headers[0].second = "https://evil.example";
-  EXPECT_EQ(site.handle(preflight).status, 403);
+  EXPECT_EQ(site_.handle(preflight).status, 403);
 }
 
 TEST_F(Routes, ProfilesAreFoundByTheirEncodedNameAndEscapeEverything) {
-  store.createAccount({"Zoé/la reine", "", "<img src=x onerror=alert(1)>", "", *passwordHash}, now);
+  store_.createAccount({"Zoé/la reine", "", "<img src=x onerror=alert(1)>", "", *passwordHash_},
+                       now_);
   auto page = call("GET", "/Zo%C3%A9%2Fla%20reine");
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
@@ -259,8 +261,8 @@ TEST_F(Routes, ProfilesAreFoundByTheirEncodedNameAndEscapeEverything) {
 }
 
 TEST_F(Routes, FilesComeOnlyFromTheirFolder) {
-  std::ofstream(folder.file("files/alice.png")) << "png";
-  std::ofstream(folder.file("secret.txt")) << "secret";
+  std::ofstream(folder_.file("files/alice.png")) << "png";
+  std::ofstream(folder_.file("secret.txt")) << "secret";
   auto picture = call("GET", "/api/files/alice.png");
   EXPECT_EQ(picture.status, 200);
   EXPECT_EQ(picture.contentType, "image/png");
@@ -276,11 +278,11 @@ TEST_F(Routes, FilesComeOnlyFromTheirFolder) {
 
 TEST_F(Routes, TheManifestIs204UntilOneIsPublished) {
   EXPECT_EQ(call("GET", "/telechargements/maj.json").status, 204);
-  std::ofstream(folder.file("releases/maj.json")) << R"({"version":"0.5.0"})";
-  std::ofstream(folder.file("releases/olvane-0.5.0.zip")) << "PK";
+  std::ofstream(folder_.file("releases/maj.json")) << R"({"version":"0.5.0"})";
+  std::ofstream(folder_.file("releases/olvane-0.5.0.zip")) << "PK";
   auto manifest = call("GET", "/telechargements/maj.json");
   EXPECT_EQ(manifest.status, 200);
-  EXPECT_EQ(manifest.filePath, folder.file("releases/maj.json"));
+  EXPECT_EQ(manifest.filePath, folder_.file("releases/maj.json"));
   EXPECT_EQ(call("GET", "/telechargements/olvane-0.5.0.zip").contentType, "application/zip");
 }
 
@@ -299,7 +301,7 @@ TEST_F(Routes, SignUpCreatesAnAccountOrSaysWhy) {
            "pseudo=%3Cb%3EZo%C3%A9&email=zoe%40example.fr&nom=&mdp=12345678&mdp2=12345678");
   EXPECT_EQ(created.status, 201);
   EXPECT_NE(created.body.find("&lt;b&gt;Zoé"), std::string::npos);
-  EXPECT_EQ(store.findAccount("<b>Zoé")->email, "zoe@example.fr");
+  EXPECT_EQ(store_.findAccount("<b>Zoé")->email, "zoe@example.fr");
   auto taken = call("POST", "/inscription", "pseudo=ALICE&mdp=12345678&mdp2=12345678");
   EXPECT_EQ(taken.status, 409);
   EXPECT_NE(taken.body.find("déjà pris"), std::string::npos);

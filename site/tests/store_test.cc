@@ -26,26 +26,26 @@ TEST(Ranking, HigherScoresFirstThenWhoReachedItFirstThenTheOlderAccount) {
 
 class SqliteStoreTest : public testing::Test {
  protected:
-  TempFolder folder;
-  SqliteStore store{folder.file("site.db")};
+  TempFolder folder_;
+  SqliteStore store_{folder_.file("site.db")};
 
   int64_t create(const std::string& name, const std::string& email = "") {
-    EXPECT_EQ(store.createAccount({name, email, "", "", "hash"}, 1000), CreateResult::Created);
-    return store.findAccount(name)->id;
+    EXPECT_EQ(store_.createAccount({name, email, "", "", "hash"}, 1000), CreateResult::kCreated);
+    return store_.findAccount(name)->id;
   }
   void setScore(int64_t id, double score, int64_t at) {
-    store.changeScore(id, at, [&](const Account&, int64_t) { return ScoreChange{score, score}; });
+    store_.changeScore(id, at, [&](const Account&, int64_t) { return ScoreChange{score, score}; });
   }
 };
 
 TEST_F(SqliteStoreTest, NamesAreUniqueWithoutLetterCaseAndFoundByNameOrEmail) {
   int64_t id = create("Alice", "alice@example.fr");
-  EXPECT_EQ(store.createAccount({"alice", "", "", "", "h"}, 1), CreateResult::NameTaken);
-  EXPECT_EQ(store.createAccount({"bob", "ALICE@example.fr", "", "", "h"}, 1),
-            CreateResult::EmailTaken);
-  EXPECT_EQ(store.findAccount("ALICE")->id, id);
-  EXPECT_EQ(store.findAccount("alice@EXAMPLE.fr")->name, "Alice");
-  EXPECT_FALSE(store.findAccount("nobody").has_value());
+  EXPECT_EQ(store_.createAccount({"alice", "", "", "", "h"}, 1), CreateResult::kNameTaken);
+  EXPECT_EQ(store_.createAccount({"bob", "ALICE@example.fr", "", "", "h"}, 1),
+            CreateResult::kEmailTaken);
+  EXPECT_EQ(store_.findAccount("ALICE")->id, id);
+  EXPECT_EQ(store_.findAccount("alice@EXAMPLE.fr")->name, "Alice");
+  EXPECT_FALSE(store_.findAccount("nobody").has_value());
   // Accounts without an e-mail address do not collide with each other.
   create("bob");
   create("carol");
@@ -54,8 +54,8 @@ TEST_F(SqliteStoreTest, NamesAreUniqueWithoutLetterCaseAndFoundByNameOrEmail) {
 TEST_F(SqliteStoreTest, ValuesThatLookLikeSqlAreStoredAsTheyAre) {
   std::string name = "Robert'); DROP TABLE accounts;--";
   create(name);
-  EXPECT_EQ(store.findAccount(name)->name, name);
-  EXPECT_EQ(store.accountCount(), 1);
+  EXPECT_EQ(store_.findAccount(name)->name, name);
+  EXPECT_EQ(store_.accountCount(), 1);
 }
 
 TEST_F(SqliteStoreTest, TopAndPositionsFollowEveryScoreChange) {
@@ -63,50 +63,50 @@ TEST_F(SqliteStoreTest, TopAndPositionsFollowEveryScoreChange) {
   setScore(a, 300, 2000);
   setScore(b, 500, 2001);
   setScore(c, 300, 1999);
-  auto top = store.top(10);
+  auto top = store_.top(10);
   ASSERT_EQ(top->size(), 3U);
   EXPECT_EQ((*top)[0].name, "b");
   EXPECT_EQ((*top)[1].name, "c");
   EXPECT_EQ((*top)[2].name, "a");
-  EXPECT_EQ(store.position(b), 1);
-  EXPECT_EQ(store.position(c), 2);
-  EXPECT_EQ(store.position(a), 3);
-  EXPECT_EQ(store.top(10), store.top(10)) << "an unchanged board is the same snapshot";
+  EXPECT_EQ(store_.position(b), 1);
+  EXPECT_EQ(store_.position(c), 2);
+  EXPECT_EQ(store_.position(a), 3);
+  EXPECT_EQ(store_.top(10), store_.top(10)) << "an unchanged board is the same snapshot";
   setScore(a, 800, 3000);
-  EXPECT_EQ((*store.top(10))[0].name, "a");
-  EXPECT_EQ(store.position(a), 1);
-  EXPECT_EQ(store.top(2)->size(), 2U);
+  EXPECT_EQ((*store_.top(10))[0].name, "a");
+  EXPECT_EQ(store_.position(a), 1);
+  EXPECT_EQ(store_.top(2)->size(), 2U);
 }
 
 TEST_F(SqliteStoreTest, TokensExpireAndAreRevokedAndANewPasswordEndsThemAll) {
   int64_t id = create("alice");
-  store.addToken(id, "h1", 5000);
-  store.addToken(id, "h2", 5000);
-  EXPECT_EQ(store.tokenOwner("h1", 4999), id);
-  EXPECT_FALSE(store.tokenOwner("h1", 5000));
-  store.revokeToken("h1");
-  EXPECT_FALSE(store.tokenOwner("h1", 0));
-  EXPECT_EQ(store.tokenOwner("h2", 0), id);
-  EXPECT_TRUE(store.setPasswordHash("alice", "new"));
-  EXPECT_FALSE(store.tokenOwner("h2", 0));
-  EXPECT_EQ(store.findAccount("alice")->passwordHash, "new");
-  EXPECT_FALSE(store.setPasswordHash("nobody", "x"));
+  store_.addToken(id, "h1", 5000);
+  store_.addToken(id, "h2", 5000);
+  EXPECT_EQ(store_.tokenOwner("h1", 4999), id);
+  EXPECT_FALSE(store_.tokenOwner("h1", 5000));
+  store_.revokeToken("h1");
+  EXPECT_FALSE(store_.tokenOwner("h1", 0));
+  EXPECT_EQ(store_.tokenOwner("h2", 0), id);
+  EXPECT_TRUE(store_.setPasswordHash("alice", "new"));
+  EXPECT_FALSE(store_.tokenOwner("h2", 0));
+  EXPECT_EQ(store_.findAccount("alice")->passwordHash, "new");
+  EXPECT_FALSE(store_.setPasswordHash("nobody", "x"));
 }
 
 TEST_F(SqliteStoreTest, AResetZeroesScoresKeepsTotalsAndOnlyMovesForward) {
   int64_t a = create("a");
-  store.changeScore(a, 2000, [](const Account&, int64_t) { return ScoreChange{900, 700}; });
-  int64_t first = store.resetLeaderboard(10'000);
+  store_.changeScore(a, 2000, [](const Account&, int64_t) { return ScoreChange{900, 700}; });
+  int64_t first = store_.resetLeaderboard(10'000);
   EXPECT_EQ(first, 10'000);
-  auto account = store.findAccount("a");
+  auto account = store_.findAccount("a");
   EXPECT_EQ(account->total, 900);
   EXPECT_EQ(account->score, 0);
-  auto posted = store.changeScore(a, 11'000, [](const Account& stored, int64_t lastReset) {
+  auto posted = store_.changeScore(a, 11'000, [](const Account& stored, int64_t lastReset) {
     EXPECT_EQ(lastReset, 10'000) << "the rule is given the reset its transaction sees";
     return ScoreChange{stored.total, stored.score};
   });
   EXPECT_EQ(posted->lastReset, 10'000);
-  EXPECT_GT(store.resetLeaderboard(5'000), first);
+  EXPECT_GT(store_.resetLeaderboard(5'000), first);
 }
 
 TEST_F(SqliteStoreTest, ChangesMadeByAnotherProcessAreSeen) {
@@ -114,26 +114,26 @@ TEST_F(SqliteStoreTest, ChangesMadeByAnotherProcessAreSeen) {
   create("b");
   setScore(a, 10, 2000);
   {
-    SqliteStore maintainer(folder.file("site.db"));
+    SqliteStore maintainer(folder_.file("site.db"));
     maintainer.resetLeaderboard(50'000);
     maintainer.createAccount({"newcomer", "", "", "", "h"}, 60'000);
   }
   int64_t seenScore = -1;
-  auto posted = store.changeScore(a, 70'000, [&](const Account& stored, int64_t) {
+  auto posted = store_.changeScore(a, 70'000, [&](const Account& stored, int64_t) {
     seenScore = stored.score;
     return ScoreChange{stored.total, stored.score};
   });
   EXPECT_EQ(seenScore, 0);
   EXPECT_EQ(posted->lastReset, 50'000);
-  EXPECT_EQ(store.position(store.findAccount("newcomer")->id), 3);
-  EXPECT_EQ((*store.top(10))[0].score, 0);
+  EXPECT_EQ(store_.position(store_.findAccount("newcomer")->id), 3);
+  EXPECT_EQ((*store_.top(10))[0].score, 0);
 }
 
 TEST_F(SqliteStoreTest, ABackupHoldsEverythingAndOpensOnItsOwn) {
   int64_t a = create("a", "a@example.fr");
   setScore(a, 1234, 2000);
-  store.backupTo(folder.file("copy.db"));
-  SqliteStore copy(folder.file("copy.db"));
+  store_.backupTo(folder_.file("copy.db"));
+  SqliteStore copy(folder_.file("copy.db"));
   EXPECT_EQ(copy.findAccount("a@example.fr")->total, 1234);
   EXPECT_EQ(copy.position(a), 1);
 }
