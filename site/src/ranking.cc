@@ -18,9 +18,9 @@ int64_t Ranking::position(int64_t accountId) const {
   return static_cast<int64_t>(tree_.order_of_key(found->second)) + 1;
 }
 
-void Ranking::clear() {
-  tree_.clear();
-  keys_.clear();
+void Ranking::swap(Ranking& other) noexcept {
+  tree_.swap(other.tree_);
+  keys_.swap(other.keys_);
 }
 
 }  // namespace olvane::site

@@ -19,7 +19,7 @@ class Ranking {
   // 1-based position, or 0 for an account it does not hold.
   int64_t position(int64_t accountId) const;
   size_t size() const { return keys_.size(); }
-  void clear();
+  void swap(Ranking& other) noexcept;
 
  private:
   using Key = std::tuple<double, int64_t, int64_t>;

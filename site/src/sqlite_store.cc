@@ -130,13 +130,16 @@ SqliteStore::Borrowed SqliteStore::borrowReader() {
 }
 
 void SqliteStore::loadMemory() {
-  ranking_.clear();
+  // Built aside, so that reads go on with the old ranking meanwhile.
+  Ranking loaded;
   auto rows = writer_->prepare("SELECT id, score, reached_at FROM accounts");
-  while (rows.step()) ranking_.put(rows.integer(0), rows.real(1), rows.integer(2));
+  while (rows.step()) loaded.put(rows.integer(0), rows.real(1), rows.integer(2));
   auto last = writer_->prepare("SELECT coalesce(max(at), 0) FROM resets");
   last.step();
   resetAt_ = last.integer(0);
-  topCacheValid_ = false;
+  std::unique_lock board(boardMutex_);
+  ranking_.swap(loaded);
+  ++topChanges_;
 }
 
 int64_t SqliteStore::readDataVersion() {
@@ -152,6 +155,11 @@ void SqliteStore::followOtherWriters() {
   if (version == dataVersion_) return;
   dataVersion_ = version;
   loadMemory();
+}
+
+void SqliteStore::followOtherWritersUnlessBusy() {
+  std::unique_lock lock(writeMutex_, std::try_to_lock);
+  if (lock.owns_lock()) followOtherWriters();
 }
 
 CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs) {
@@ -177,8 +185,9 @@ CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs
   insert.bind(6, nowMs).run();
   int64_t id = writer_->lastInsertId();
   transaction.commit();
+  std::unique_lock board(boardMutex_);
   ranking_.put(id, 0, nowMs);
-  topCacheValid_ = false;
+  ++topChanges_;
   return CreateResult::kCreated;
 }
 
@@ -220,7 +229,8 @@ bool SqliteStore::setProfile(std::string_view name, std::string_view displayName
   auto update =
       writer_->prepare("UPDATE accounts SET display_name = ?2, avatar_url = ?3 WHERE name = ?1");
   update.bind(1, name).bind(2, displayName).bind(3, avatarUrl).run();
-  topCacheValid_ = false;
+  std::unique_lock board(boardMutex_);
+  ++topChanges_;
   return writer_->changes() > 0;
 }
 
@@ -277,12 +287,13 @@ void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
   }
   transaction.commit();
   // Memory follows only what the commit kept, in the order the posts were written.
+  std::unique_lock board(boardMutex_);
   for (const QueuedPost* post : moved) {
     int64_t before = ranking_.position(post->accountId);
     ranking_.put(post->accountId, post->result->account.score, post->nowMs);
     int64_t after = ranking_.position(post->accountId);
     auto inCache = [&](int64_t place) { return place <= static_cast<int64_t>(topCacheLimit_); };
-    if (inCache(before) || inCache(after)) topCacheValid_ = false;
+    if (inCache(before) || inCache(after)) ++topChanges_;
   }
   for (QueuedPost* post : batch) {
     if (post->result) post->result->position = ranking_.position(post->accountId);
@@ -310,10 +321,12 @@ bool SqliteStore::writeScore(QueuedPost& post) {
 }
 
 std::shared_ptr<const std::vector<LeaderEntry>> SqliteStore::top(size_t limit) {
+  followOtherWritersUnlessBusy();
+  uint64_t changes = 0;
   {
-    std::lock_guard lock(writeMutex_);
-    followOtherWriters();
-    if (topCacheValid_ && topCacheLimit_ == limit) return topCache_;
+    std::shared_lock board(boardMutex_);
+    if (topCache_ && topCacheLimit_ == limit && topCacheChanges_ == topChanges_) return topCache_;
+    changes = topChanges_;
   }
   auto entries = std::make_shared<std::vector<LeaderEntry>>();
   {
@@ -326,18 +339,20 @@ std::shared_ptr<const std::vector<LeaderEntry>> SqliteStore::top(size_t limit) {
     }
     query.reset();
   }
-  std::lock_guard lock(writeMutex_);
-  // A change that landed while the rows were read leaves the cache invalid for
-  // the next call; these rows are still a snapshot of one moment.
-  topCache_ = entries;
-  topCacheLimit_ = limit;
-  topCacheValid_ = true;
+  std::unique_lock board(boardMutex_);
+  // Rows read while the top changed may have missed that change: they answer this
+  // call, and the next one reads again.
+  if (changes == topChanges_) {
+    topCache_ = entries;
+    topCacheLimit_ = limit;
+    topCacheChanges_ = changes;
+  }
   return entries;
 }
 
 int64_t SqliteStore::position(int64_t accountId) {
-  std::lock_guard lock(writeMutex_);
-  followOtherWriters();
+  followOtherWritersUnlessBusy();
+  std::shared_lock board(boardMutex_);
   return ranking_.position(accountId);
 }
 

@@ -2,11 +2,13 @@
 // pool of connections reads alongside it thanks to WAL, and checkpoints run on a
 // thread of their own. Score posts that arrive together share one commit. Positions
 // come from an in-memory ranking that follows every score change, and is rebuilt
-// when another process (a maintainer command) changed the file.
+// when another process (a maintainer command) changed the file. The ranking has a
+// lock of its own, so that leaderboard reads never wait for a commit.
 #pragma once
 
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,8 @@ class SqliteStore : public Store {
   Borrowed borrowReader();
   // With `writeMutex` held: reloads what memory keeps when another process wrote.
   void followOtherWriters();
+  // The same for a read, unless the writer is busy: it follows before each batch.
+  void followOtherWritersUnlessBusy();
   int64_t readDataVersion();
   void loadMemory();
   // One transaction for every post of the batch.
@@ -62,11 +66,17 @@ class SqliteStore : public Store {
   std::unique_ptr<Statement> selectForScore_;
   std::unique_ptr<Statement> updateScore_;
   int64_t dataVersion_ = 0;
-  Ranking ranking_;
   int64_t resetAt_ = 0;
+
+  // Guards the ranking and the cached top; taken after `writeMutex` when both are.
+  std::shared_mutex boardMutex_;
+  Ranking ranking_;
+  // Counts the changes that may have moved the top; a cached top is good while
+  // the count it was read at is the current one.
+  uint64_t topChanges_ = 0;
   std::shared_ptr<const std::vector<LeaderEntry>> topCache_;
   size_t topCacheLimit_ = 0;
-  bool topCacheValid_ = false;
+  uint64_t topCacheChanges_ = 0;
 
   std::mutex readersMutex_;
   std::vector<std::unique_ptr<Reader>> idleReaders_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "site/src/ranking.h"
 #include "site/src/sqlite_store.h"
 #include "site/tests/temp_db.h"
@@ -76,6 +79,26 @@ TEST_F(SqliteStoreTest, TopAndPositionsFollowEveryScoreChange) {
   EXPECT_EQ((*store_.top(10))[0].name, "a");
   EXPECT_EQ(store_.position(a), 1);
   EXPECT_EQ(store_.top(2)->size(), 2U);
+}
+
+TEST_F(SqliteStoreTest, ATopReadWhileScoresChangeIsNeverKeptStale) {
+  std::vector<int64_t> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(create("p" + std::to_string(i)));
+  std::atomic<bool> posting = true;
+  std::thread reader([&] {
+    while (posting) store_.top(3);
+  });
+  // Each post takes the lead, so every one of them changes the top being read.
+  for (int round = 1; round <= 400; ++round) {
+    setScore(ids[round % ids.size()], round, 2000 + round);
+  }
+  posting = false;
+  reader.join();
+  auto top = store_.top(3);
+  ASSERT_EQ(top->size(), 3U);
+  EXPECT_EQ((*top)[0].score, 400);
+  EXPECT_EQ((*top)[1].score, 399);
+  EXPECT_EQ((*top)[2].score, 398);
 }
 
 TEST_F(SqliteStoreTest, TokensExpireAndAreRevokedAndANewPasswordEndsThemAll) {
