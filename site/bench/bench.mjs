@@ -1,10 +1,13 @@
 // Load benchmark of the account site: 100,000 accounts, then score posts and
 // leaderboard reads over loopback with wrk, beside Debian's nginx serving a small
-// static JSON file with the same load in the same run. With --before, an older
-// build of the site (a copy of its binary) runs the same load on the same data in
-// each round, just before this one. Prints figures, fails on none.
+// static JSON file with the same load in the same run. Each load runs twice: as
+// fast as the server answers (its highest rate; latency there is mostly queueing
+// behind the other connections), then paced at --rate requests a second (the
+// latency a server meeting that rate gives). With --before, an older build of the
+// site (a copy of its binary) runs the same loads on the same data in each round,
+// just before this one. Prints figures, fails on none.
 //   node site/bench/bench.mjs [--accounts 100000] [--connections 64] [--seconds 10]
-//                             [--rounds 1] [--before PATH]
+//                             [--rate 3000] [--rounds 1] [--before PATH]
 import { execFile, spawn } from "node:child_process";
 import { chmodSync, copyFileSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
@@ -24,6 +27,7 @@ const { values } = parseArgs({
     connections: { type: "string", default: "64" },
     seconds: { type: "string", default: "10" },
     threads: { type: "string", default: "2" },
+    rate: { type: "string", default: "3000" },
     rounds: { type: "string", default: "1" },
     before: { type: "string" },
   },
@@ -45,11 +49,12 @@ function freePort() {
 /**
  * One wrk run; its rate, median and 99th percentile latency (ms) and failures.
  * @param {string} url
- * @param {string | null} script
+ * @param {string} script
  * @param {Record<string, string>} env
+ * @param {boolean} paced at --rate, or as fast as the server answers
  * @returns {Promise<Figures>}
  */
-async function wrk(url, script, env = {}) {
+async function wrk(url, script, env, paced) {
   const args = [
     "-t",
     values.threads,
@@ -60,9 +65,15 @@ async function wrk(url, script, env = {}) {
     "--latency",
     "--timeout",
     "5s",
+    "-s",
+    script,
   ];
-  if (script) args.push("-s", path.join(HERE, script));
-  const { stdout } = await run("wrk", [...args, url], { env: { ...process.env, ...env } });
+  const pacing = { OLVANE_RATE: paced ? values.rate : "", OLVANE_WRK_THREADS: values.threads };
+  // The scripts load their shared pacing from beside them.
+  const { stdout } = await run("wrk", [...args, url], {
+    cwd: HERE,
+    env: { ...process.env, ...env, ...pacing },
+  });
   const ms = (/** @type {string} */ p) => {
     const found = new RegExp(`^\\s*${p}%\\s+([\\d.]+)(us|ms|s)`, "m").exec(stdout);
     if (!found) return NaN;
@@ -82,7 +93,7 @@ async function wrk(url, script, env = {}) {
 /** @param {string} name @param {Figures} r */
 const row = (name, r) =>
   console.log(
-    `${name.padEnd(30)} ${r.rate.toFixed(0).padStart(8)}/s  median ${r.median.toFixed(2).padStart(6)} ms` +
+    `${name.padEnd(40)} ${r.rate.toFixed(0).padStart(8)}/s  median ${r.median.toFixed(2).padStart(6)} ms` +
       `  p99 ${r.p99.toFixed(2).padStart(7)} ms  failed ${r.failed}`,
   );
 
@@ -147,7 +158,7 @@ http {
   const env = { OLVANE_TOKENS: tokens };
   console.log(
     `\nwrk: ${values.threads} threads, ${connections} connections, ${values.seconds} s each, ` +
-      `${cpus().length} cores`,
+      `${cpus().length} cores; each load as fast as answered, then at ${values.rate}/s`,
   );
   /** @type {Map<string, Figures[]>} */
   const all = new Map();
@@ -156,9 +167,14 @@ http {
     all.set(name, [...(all.get(name) ?? []), figures]);
     row(name, figures);
   };
+  /** Both runs of one load. @param {string} name @param {string} url @param {string} script */
+  const load = async (name, url, script) => {
+    keep(name, await wrk(url, script, env, false));
+    keep(`${name} at ${values.rate}/s`, await wrk(url, script, env, true));
+  };
   for (let round = 1; round <= Number(values.rounds); round++) {
     console.log(`\nround ${round}, load average ${loadavg()[0].toFixed(1)}`);
-    keep("nginx, static JSON", await wrk(`http://127.0.0.1:${nginxPort}/small.json`, null));
+    await load("nginx, static JSON", `http://127.0.0.1:${nginxPort}/small.json`, "static.lua");
     for (const build of builds) {
       // Every build starts from the same freshly filled file.
       const database = path.join(dir, `${build.name}.db`);
@@ -170,11 +186,8 @@ http {
         bin: build.bin,
         args: ["--quiet", "--threads", String(Math.max(connections + 8, 64))],
       });
-      keep(`${build.name}, score posts`, await wrk(`${site.url}/api/app/clicker`, "post.lua", env));
-      keep(
-        `${build.name}, leaderboard reads`,
-        await wrk(`${site.url}/api/app/clicker`, "read.lua", env),
-      );
+      await load(`${build.name}, score posts`, `${site.url}/api/app/clicker`, "post.lua");
+      await load(`${build.name}, leaderboard reads`, `${site.url}/api/app/clicker`, "read.lua");
       await site.stop();
       site = null;
     }

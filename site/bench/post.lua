@@ -1,5 +1,6 @@
 -- wrk script: score posts, each thread walking its own share of the benchmark's
 -- accounts so that no account goes past its six posts a minute.
+dofile("pace.lua")
 local tokens = {}
 for line in io.lines(os.getenv("OLVANE_TOKENS")) do tokens[#tokens + 1] = line end
 local threads = 0

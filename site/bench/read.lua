@@ -1,4 +1,5 @@
 -- wrk script: leaderboard reads, each with another account's token.
+dofile("pace.lua")
 local tokens = {}
 for line in io.lines(os.getenv("OLVANE_TOKENS")) do tokens[#tokens + 1] = line end
 local threads = 0
