@@ -3,11 +3,12 @@
 // static JSON file with the same load in the same run. Each load runs twice: as
 // fast as the server answers (its highest rate; latency there is mostly queueing
 // behind the other connections), then paced at --rate requests a second (the
-// latency a server meeting that rate gives). With --before, an older build of the
-// site (a copy of its binary) runs the same loads on the same data in each round,
-// just before this one. Prints figures, fails on none.
+// latency a server meeting that rate gives); then posts and reads run together,
+// each paced at --rate. Each --before names an older build of the site (a copy of
+// its binary, named by its file name) that runs the same loads on the same data in
+// each round, just before this one. Prints figures, fails on none.
 //   node site/bench/bench.mjs [--accounts 100000] [--connections 64] [--seconds 10]
-//                             [--rate 3000] [--rounds 1] [--before PATH]
+//                             [--rate 3000] [--rounds 1] [--before PATH]...
 import { execFile, spawn } from "node:child_process";
 import { chmodSync, copyFileSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
@@ -29,7 +30,7 @@ const { values } = parseArgs({
     threads: { type: "string", default: "2" },
     rate: { type: "string", default: "3000" },
     rounds: { type: "string", default: "1" },
-    before: { type: "string" },
+    before: { type: "string", multiple: true, default: [] },
   },
 });
 const connections = Number(values.connections);
@@ -93,7 +94,7 @@ async function wrk(url, script, env, paced) {
 /** @param {string} name @param {Figures} r */
 const row = (name, r) =>
   console.log(
-    `${name.padEnd(40)} ${r.rate.toFixed(0).padStart(8)}/s  median ${r.median.toFixed(2).padStart(6)} ms` +
+    `${name.padEnd(48)} ${r.rate.toFixed(0).padStart(8)}/s  median ${r.median.toFixed(2).padStart(6)} ms` +
       `  p99 ${r.p99.toFixed(2).padStart(7)} ms  failed ${r.failed}`,
   );
 
@@ -118,7 +119,9 @@ try {
   const tokens = path.join(dir, "tokens.txt");
   const fill = path.join(BUILD, "olvane-site-fill");
   if (!existsSync(fill)) throw new Error(`${fill} is missing: run scripts/build.sh`);
-  if (values.before && !existsSync(values.before)) throw new Error(`${values.before} is missing`);
+  for (const bin of values.before) {
+    if (!existsSync(bin)) throw new Error(`${bin} is missing`);
+  }
   const started = performance.now();
   await run(fill, [filled, tokens, values.accounts]);
   console.log(
@@ -149,12 +152,10 @@ http {
   nginx = spawn("nginx", ["-c", path.join(dir, "nginx.conf"), "-p", dir], { stdio: "ignore" });
   await new Promise((resolve) => setTimeout(resolve, 500));
 
-  const builds = values.before
-    ? [
-        { name: "before", bin: values.before },
-        { name: "site", bin: SITE_BIN },
-      ]
-    : [{ name: "site", bin: SITE_BIN }];
+  const builds = [
+    ...values.before.map((bin) => ({ name: path.basename(bin), bin })),
+    { name: "site", bin: SITE_BIN },
+  ];
   const env = { OLVANE_TOKENS: tokens };
   console.log(
     `\nwrk: ${values.threads} threads, ${connections} connections, ${values.seconds} s each, ` +
@@ -184,10 +185,18 @@ http {
         dir,
         database,
         bin: build.bin,
-        args: ["--quiet", "--threads", String(Math.max(connections + 8, 64))],
+        // A thread per connection, for the two loads that run together.
+        args: ["--quiet", "--threads", String(2 * connections + 8)],
       });
       await load(`${build.name}, score posts`, `${site.url}/api/app/clicker`, "post.lua");
       await load(`${build.name}, leaderboard reads`, `${site.url}/api/app/clicker`, "read.lua");
+      // As players do: reads while posts are written, both at the paced rate.
+      const [posts, reads] = await Promise.all([
+        wrk(`${site.url}/api/app/clicker`, "post.lua", env, true),
+        wrk(`${site.url}/api/app/clicker`, "read.lua", env, true),
+      ]);
+      keep(`${build.name}, posts beside reads at ${values.rate}/s`, posts);
+      keep(`${build.name}, reads beside posts at ${values.rate}/s`, reads);
       await site.stop();
       site = null;
     }
