@@ -124,10 +124,12 @@ std::string serve(Site& site, const ListenOptions& options, std::FILE* log,
               .count();
       std::string path = request.target.substr(0, request.target.find('?'));
       if (path.size() > 200) path = path.substr(0, 200) + "…";
+      // A file is streamed, so its size is the length it was announced with.
+      size_t bytes = response.content_provider_ ? response.content_length_ : response.body.size();
       std::string line = utcNow() + " " + request.remote_addr + " " + request.method + " " + path +
-                         " " + std::to_string(response.status) + " " +
-                         std::to_string(response.body.size()) + "B " +
-                         std::to_string(ms).substr(0, std::to_string(ms).find('.') + 2) + "ms\n";
+                         " " + std::to_string(response.status) + " " + std::to_string(bytes) +
+                         "B " + std::to_string(ms).substr(0, std::to_string(ms).find('.') + 2) +
+                         "ms\n";
       std::lock_guard lock(*logMutex);
       std::fputs(line.c_str(), log);
       std::fflush(log);

@@ -232,8 +232,20 @@ describe("the site over HTTP", () => {
   test("the log has one line per request and no secret", async () => {
     const token = await site.signIn("alice", PASSWORD);
     await site.request("/api/app/clicker?x=1", { token });
+    writeFileSync(path.join(releases, "olvane-log.zip"), "PK 12 bytes");
+    await site.request("/telechargements/olvane-log.zip");
+    // A streamed file's line is written once the last byte is out, which may be
+    // just after the client has it.
+    const fileLine = / GET \/telechargements\/olvane-log\.zip 200 11B /;
+    for (let waited = 0; waited < 2000 && !fileLine.test(site.log()); waited += 20) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
     const lines = site.log().trim().split("\n");
     assert.ok(lines.some((l) => / GET \/api\/app\/clicker 200 \d+B /.test(l)));
+    assert.ok(
+      lines.some((l) => fileLine.test(l)),
+      "a streamed file is logged with its size",
+    );
     assert.ok(lines.every((l) => /^\S+Z 127\.0\.0\.1 [A-Z]+ \S+ \d{3} \d+B [\d.]+ms$/.test(l)));
     assert.ok(!site.log().includes(token));
     assert.ok(!site.log().includes(PASSWORD));
