@@ -1,7 +1,7 @@
 // A small real H.264 video, made at test time with ffmpeg: a test pattern of two
 // seconds, the kind of loop a player would put behind the game.
 import { spawnSync } from "node:child_process";
-import { mkdtempSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -10,7 +10,9 @@ import { join } from "node:path";
  * @param {{ width?: number, height?: number, seconds?: number }} [size]
  */
 export function makeVideo({ width = 320, height = 180, seconds = 2 } = {}) {
-  const file = join(mkdtempSync(join(tmpdir(), "olvane-video-")), `fond-${height}p.mp4`);
+  const folder = mkdtempSync(join(tmpdir(), "olvane-video-"));
+  process.on("exit", () => rmSync(folder, { recursive: true, force: true }));
+  const file = join(folder, `fond-${height}p.mp4`);
   const run = spawnSync(
     "ffmpeg",
     [

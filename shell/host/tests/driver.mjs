@@ -10,6 +10,7 @@ import {
   openSync,
   readdirSync,
   readFileSync,
+  rmSync,
   writeFileSync,
 } from "node:fs";
 import { createServer } from "node:net";
@@ -59,6 +60,10 @@ async function freePort() {
  */
 export function makeHome({ program = OLVANE, env = {}, launcher = [] } = {}) {
   const root = mkdtempSync(join(tmpdir(), "olvane-host-"));
+  // Gone when the test file's run ends well; kept with its logs when a test failed.
+  process.on("exit", (code) => {
+    if (code === 0) rmSync(root, { recursive: true, force: true });
+  });
   const home = {
     root,
     env,

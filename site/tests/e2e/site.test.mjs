@@ -328,6 +328,7 @@ describe("maintainer commands", () => {
     assert.match(refused.err, /loopback/);
     const other = await startSite({ database: path.join(site.dir, "other.db") });
     assert.equal(await other.stop(), 0);
+    other.cleanup();
   });
 });
 
