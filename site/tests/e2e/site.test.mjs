@@ -280,7 +280,7 @@ describe("maintainer commands", () => {
       names.map((name) => maintain(database, ["create-account", name], `${PASSWORD}\n`)),
     );
     for (const result of results) assert.equal(result.code, 0, result.err);
-    const shared = await startSite({ database });
+    const shared = await startSite({ dir: site.dir, database });
     try {
       for (const name of names) assert.ok(await shared.signIn(name, PASSWORD), name);
     } finally {
@@ -308,7 +308,7 @@ describe("maintainer commands", () => {
     const copy = path.join(site.dir, "copy.db");
     const backup = await maintain(site.database, ["backup", copy]);
     assert.equal(backup.code, 0, backup.err);
-    const restored = await startSite({ database: copy });
+    const restored = await startSite({ dir: site.dir, database: copy });
     try {
       assert.ok(await restored.signIn("bob", "nouveau-mot"));
     } finally {
@@ -326,9 +326,8 @@ describe("maintainer commands", () => {
     const refused = await maintain(site.database, ["serve", "--address", "0.0.0.0"]);
     assert.equal(refused.code, 2);
     assert.match(refused.err, /loopback/);
-    const other = await startSite({ database: path.join(site.dir, "other.db") });
+    const other = await startSite({ dir: site.dir, database: path.join(site.dir, "other.db") });
     assert.equal(await other.stop(), 0);
-    other.cleanup();
   });
 });
 
