@@ -1,7 +1,7 @@
 // Every formula of the economy. Pure functions of `S`, the tables and the running
 // bonus and parasites, recomputed on every call: a change to `S` shows at once.
 import { BOOSTS, NIVEAU_BONUS, PALIERS, RANKS, SKINS, UP } from "./tables.js";
-import { MOST, S, play } from "./state.js";
+import { S, lifetime, play } from "./state.js";
 
 /** @typedef {import("./tables.js").Building} Building */
 /** @typedef {import("./tables.js").Boost} Boost */
@@ -131,7 +131,7 @@ const FIRST_POINT = 1e12;
  * Progress toward reputation: its whole part is what a rebirth would give now, the
  * point g coming at g² times the first point's olvane.
  */
-export const repProgress = () => Math.sqrt(Math.min(S.ever + S.total, MOST) / FIRST_POINT);
+export const repProgress = () => Math.sqrt(lifetime() / FIRST_POINT);
 
 /** Reputation points a rebirth would give now. */
 export const repGain = () => Math.floor(repProgress());

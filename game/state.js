@@ -144,6 +144,9 @@ export function plus(to, amount) {
   return Number.isNaN(sum) ? to : Math.min(sum, MOST);
 }
 
+/** Olvane earned over every life, this one included. */
+export const lifetime = () => plus(S.ever, S.total);
+
 /**
  * Earnings go to the bank and to this life's total alike; only spending tells
  * them apart.

@@ -1,6 +1,6 @@
 // Sign-in, with the one-time credit of the olvane that the site's account holds
 // beyond the game's own lifetime total.
-import { S, earn } from "../game/state.js";
+import { earn, lifetime } from "../game/state.js";
 import { fmt } from "../game/formulas.js";
 import { saveState } from "../game/save.js";
 import { screen } from "../game/present.js";
@@ -18,7 +18,7 @@ export const NO_TOKEN = "réponse du site sans jeton";
  */
 export function ecart(siteTotal) {
   if (typeof siteTotal !== "number" || !Number.isFinite(siteTotal)) return 0;
-  return Math.max(0, Math.floor(siteTotal) - Math.floor(S.ever + S.total));
+  return Math.max(0, Math.floor(siteTotal) - Math.floor(lifetime()));
 }
 
 /**

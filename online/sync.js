@@ -1,6 +1,6 @@
 // The score sent to the site and the leaderboard read from it, while signed in.
 // Neither ever fails outwards: a failure is kept in `cltErr` for the leaderboard tab.
-import { S, play } from "../game/state.js";
+import { S, lifetime, play } from "../game/state.js";
 import { platform } from "../game/platform.js";
 import { screen } from "../game/present.js";
 import { api } from "./api.js";
@@ -15,14 +15,10 @@ export const FRESH_MS = 20_000;
 /** @param {unknown} error */
 const messageOf = (error) => (error instanceof Error ? error.message : String(error));
 
-/**
- * What the game reports: its lifetime total, and the last site reset it has seen.
- * Two huge totals can add up to Infinity, which JSON writes as null and the site
- * refuses; the largest finite number stands in for it.
- */
+/** What the game reports: its lifetime total, and the last site reset it has seen. */
 export function scoreBody() {
   return {
-    total: Math.min(Math.floor(S.ever + S.total), Number.MAX_VALUE),
+    total: Math.floor(lifetime()),
     seenReset: Number.isFinite(S.seenReset) ? S.seenReset : 0,
   };
 }

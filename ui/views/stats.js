@@ -1,6 +1,6 @@
 // Statistics, computed once when the view is built.
 import { BOOSTS, SKINS, SUCRE_MS } from "../../game/tables.js";
-import { S, play } from "../../game/state.js";
+import { S, lifetime, play } from "../../game/state.js";
 import {
   REP_PERCENT,
   chatMult,
@@ -24,7 +24,7 @@ export function statLines() {
   return [
     ["Olvane en banque", fmt(S.olvane)],
     ["Olvane gagnée cette vie", fmt(S.total)],
-    ["Olvane gagnée depuis toujours", fmt(S.ever + S.total)],
+    ["Olvane gagnée depuis toujours", fmt(lifetime())],
     ["Production", `${fmt(cpsNet())} /sec${devores}`],
     ["Par clic", fmt(per())],
     ["Clics", `${nombre(S.clicks)} · ${nombre(S.crits)} critiques`],
