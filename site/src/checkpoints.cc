@@ -1,5 +1,8 @@
 #include "site/src/checkpoints.h"
 
+#include <cstdint>
+#include <string>
+
 namespace olvane::site {
 
 namespace {
@@ -10,14 +13,14 @@ constexpr int kBackgroundPages = 1000;
 // without end under a steady stream of commits.
 constexpr int kWriterPages = 4 * kBackgroundPages;
 // What the log file is cut back to when it starts over after a burst of commits
-// outran the checkpoints: about the writer's threshold, in bytes.
-constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=16777216";
+// outran the checkpoints: the writer's threshold, in bytes of SQLite's default page.
+constexpr int64_t kLogSizeLimit = kWriterPages * 4096;
 
 }  // namespace
 
 BackgroundCheckpoints::BackgroundCheckpoints(Database& writerDb, const std::string& path)
     : writer_(writerDb), db_(path, false) {
-  writer_.exec(kLogSizeLimit);
+  writer_.exec(("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit)).c_str());
   // The hook replaces SQLite's automatic checkpoints.
   sqlite3_wal_hook(writer_.raw(), &BackgroundCheckpoints::afterCommit, this);
   thread_ = std::thread([this] { run(); });

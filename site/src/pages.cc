@@ -111,7 +111,7 @@ bool isPictureAddress(std::string_view address) {
          address.starts_with("/api/files/");
 }
 
-HttpResponse homePage(const std::vector<LeaderEntry>& best, int64_t accounts) {
+HttpResponse homePage(std::span<const LeaderEntry> best, int64_t accounts) {
   std::string content = "<h1>Classement</h1>\n<p class=\"sous\">" +
                         formatOlvane(static_cast<double>(accounts)) +
                         " comptes · l’olvane gagnée depuis le début de la saison</p>\n";

@@ -3,9 +3,9 @@
 // is escaped before it reaches the markup.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "site/src/http.h"
 #include "site/src/store.h"
@@ -18,7 +18,7 @@ struct SignUpForm {
   std::string displayName;
 };
 
-HttpResponse homePage(const std::vector<LeaderEntry>& best, int64_t accounts);
+HttpResponse homePage(std::span<const LeaderEntry> best, int64_t accounts);
 HttpResponse profilePage(const Account& account, int64_t position);
 HttpResponse signUpPage(const SignUpForm& form, std::string_view error);
 HttpResponse signUpDonePage(const std::string& name);

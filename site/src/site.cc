@@ -1,5 +1,6 @@
 #include "site/src/site.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -297,7 +298,12 @@ HttpResponse Site::profile(const std::string& name) {
   return profilePage(*account, store_.position(account->id));
 }
 
-HttpResponse Site::home() { return homePage(*store_.top(20), store_.accountCount()); }
+HttpResponse Site::home() {
+  // The same top as the game's leaderboard, so that both share the cached one.
+  auto top = store_.top(kTopSize);
+  size_t shown = std::min<size_t>(top->size(), kHomeTopSize);
+  return homePage({top->data(), shown}, store_.accountCount());
+}
 
 HttpResponse Site::signUp(const HttpRequest& request) {
   SignUpForm form{std::string(trimSpaces(formField(request.body, "pseudo"))),

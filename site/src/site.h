@@ -20,6 +20,8 @@ namespace olvane::site {
 inline constexpr size_t kMaxBodyBytes = 16 * 1024;
 // Entries in the leaderboard's `top`.
 inline constexpr size_t kTopSize = 100;
+// Best players on the site's home page.
+inline constexpr size_t kHomeTopSize = 20;
 
 struct SiteConfig {
   std::vector<std::string> origins;

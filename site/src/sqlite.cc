@@ -8,6 +8,9 @@ namespace olvane::site {
 
 namespace {
 
+// How long a connection waits for another one's lock before it gives up.
+constexpr auto kBusyWait = std::chrono::milliseconds(5000);
+
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
   throw SqliteError(what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory"));
 }
@@ -16,8 +19,8 @@ namespace {
 // rather than waiting: a second process setting up the same new file tries again.
 void useWriteAheadLog(sqlite3* db) {
   constexpr auto kPause = std::chrono::milliseconds(20);
-  constexpr int kTries = 250;
-  for (int tries = 1;; ++tries) {
+  constexpr int64_t kTries = kBusyWait / kPause;
+  for (int64_t tries = 1;; ++tries) {
     int code = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) return;
     if ((code & 0xff) != SQLITE_BUSY || tries == kTries) fail(db, "PRAGMA journal_mode=WAL");
@@ -36,7 +39,7 @@ Database::Database(const std::string& path, bool create) {
     handle_ = nullptr;
     throw SqliteError(message);
   }
-  sqlite3_busy_timeout(handle_, 5000);
+  sqlite3_busy_timeout(handle_, static_cast<int>(kBusyWait.count()));
   sqlite3_extended_result_codes(handle_, 1);
   // WAL lets readers go on while one writer commits; NORMAL syncing keeps every
   // commit through a crash of the process (only a power cut may lose the last ones).

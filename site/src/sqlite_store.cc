@@ -281,7 +281,6 @@ void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
       if (sqlite3_get_autocommit(writer_->raw()) != 0) throw;
       selectForScore_->reset();
       updateScore_->reset();
-      post->result.reset();
       post->error = std::current_exception();
     }
   }

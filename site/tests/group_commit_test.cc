@@ -12,8 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "site/src/sqlite_store.h"
-#include "site/tests/temp_db.h"
+#include "site/tests/store_fixture.h"
 
 namespace olvane::site {
 namespace {
@@ -68,16 +67,7 @@ TEST(GroupCommit, ABatchThatFailsAsAWholeFailsEveryPostInIt) {
   EXPECT_THROW(commits.submit(2, 0, kKeep), std::runtime_error);
 }
 
-class BatchedScores : public testing::Test {
- protected:
-  TempFolder folder_;
-  SqliteStore store_{folder_.file("site.db")};
-
-  int64_t create(const std::string& name) {
-    EXPECT_EQ(store_.createAccount({name, "", "", "", "hash"}, 1000), CreateResult::kCreated);
-    return store_.findAccount(name)->id;
-  }
-};
+class BatchedScores : public SqliteStoreTest {};
 
 TEST_F(BatchedScores, ConcurrentPostsFromManyAccountsAreAllCountedEachWithItsOwnAnswer) {
   constexpr int kAccounts = 8;

@@ -5,7 +5,7 @@
 
 #include "site/src/ranking.h"
 #include "site/src/sqlite_store.h"
-#include "site/tests/temp_db.h"
+#include "site/tests/store_fixture.h"
 
 namespace olvane::site {
 namespace {
@@ -26,20 +26,6 @@ TEST(Ranking, HigherScoresFirstThenWhoReachedItFirstThenTheOlderAccount) {
   EXPECT_EQ(ranking.position(2), 2);
   EXPECT_EQ(ranking.size(), 4U);
 }
-
-class SqliteStoreTest : public testing::Test {
- protected:
-  TempFolder folder_;
-  SqliteStore store_{folder_.file("site.db")};
-
-  int64_t create(const std::string& name, const std::string& email = "") {
-    EXPECT_EQ(store_.createAccount({name, email, "", "", "hash"}, 1000), CreateResult::kCreated);
-    return store_.findAccount(name)->id;
-  }
-  void setScore(int64_t id, double score, int64_t at) {
-    store_.changeScore(id, at, [&](const Account&, int64_t) { return ScoreChange{score, score}; });
-  }
-};
 
 TEST_F(SqliteStoreTest, NamesAreUniqueWithoutLetterCaseAndFoundByNameOrEmail) {
   int64_t id = create("Alice", "alice@example.fr");
