@@ -11,11 +11,6 @@ inline constexpr std::string_view kPageScheme = "olvane";
 inline constexpr std::string_view kPageOrigin = "olvane://app";
 
 inline constexpr std::string_view kProductName = "Olvane";
-// From package.json, through the build (see CMakeLists.txt).
-inline constexpr std::string_view kVersion = OLVANE_VERSION;
-inline constexpr unsigned kVersionMajor = OLVANE_VERSION_MAJOR;
-inline constexpr unsigned kVersionMinor = OLVANE_VERSION_MINOR;
-inline constexpr unsigned kVersionPatch = OLVANE_VERSION_PATCH;
 // Names the user data folder under the XDG data home; 16 characters.
 inline constexpr std::string_view kIdentifier = "fr.olvane.clicks";
 static_assert(kIdentifier.size() == 16);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "shell/config.h"
+#include "shell/version.h"
 
 namespace olvane::host {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/config.h"
 #include "shell/update/release_settings.h"
+#include "shell/version.h"
 
 namespace olvane::host {
 

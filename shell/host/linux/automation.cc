@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "shell/config.h"
+#include "shell/version.h"
 
 namespace olvane::host::gtk {
 

@@ -7,6 +7,7 @@
 
 #include "shell/config.h"
 #include "shell/update/release_settings.h"
+#include "shell/version.h"
 
 namespace olvane::host {
 namespace {
