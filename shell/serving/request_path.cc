@@ -1,6 +1,7 @@
 #include "shell/serving/request_path.h"
 
 #include "shell/config.h"
+#include "shell/origin.h"
 #include "shell/serving/utf8.h"
 
 namespace olvane::serving {
@@ -13,20 +14,11 @@ int hexValue(char c) {
   return -1;
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The request without the page origin in front, when it is a whole address under
-// it. Scheme and host are compared without case, as the web view does; any other
-// address stays whole and so names no resource.
+// it; any other address stays whole and so names no resource.
 std::string_view withoutOrigin(std::string_view request) {
-  const std::string_view origin = config::kPageOrigin;
-  if (request.size() < origin.size()) return request;
-  for (std::size_t i = 0; i < origin.size(); ++i) {
-    if (asciiLower(request[i]) != asciiLower(origin[i])) return request;
-  }
-  const std::string_view rest = request.substr(origin.size());
-  if (!rest.empty() && rest[0] != '/' && rest[0] != '?' && rest[0] != '#') return request;
-  return rest;
+  if (!underOrigin(config::kPageOrigin, request)) return request;
+  return request.substr(config::kPageOrigin.size());
 }
 
 }  // namespace

@@ -7,23 +7,6 @@
 
 namespace olvane::host {
 
-namespace {
-
-bool sameLetters(std::string_view a, std::string_view b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-}  // namespace
-
-bool underOrigin(std::string_view origin, std::string_view address) {
-  if (origin.empty() || address.size() < origin.size()) return false;
-  if (!sameLetters(address.substr(0, origin.size()), origin)) return false;
-  if (address.size() == origin.size()) return true;
-  const char next = address[origin.size()];
-  return next == '/' || next == '?' || next == '#';
-}
-
 bool isPageAddress(std::string_view address) { return underOrigin(config::kPageOrigin, address); }
 
 std::optional<std::string_view> pagePathOf(std::string_view address) {

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace olvane::host {
+#include "shell/origin.h"
 
-// Whether `address` lies under `origin` ("scheme://host"): the origin itself, or
-// followed by a path, query or fragment. Scheme and host ignore case.
-bool underOrigin(std::string_view origin, std::string_view address);
+namespace olvane::host {
 
 // underOrigin for the private origin.
 bool isPageAddress(std::string_view address);
