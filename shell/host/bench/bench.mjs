@@ -5,12 +5,13 @@
 //   shell/host/tests/with-display.sh node shell/host/bench/bench.mjs [--runs 7] [--only video]
 // Prints medians; fails on no number.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { servePage } from "../../../tools/serve.mjs";
 import { RANKS } from "../../../game/tables.js";
 import { makeVideo } from "../../../tests/page/video.mjs";
+import { UNDER_WAY_TOTAL, memoryOf, sleep, statFields, tree, underWay } from "./proc.mjs";
 
 const args = process.argv.slice(2);
 const option = (/** @type {string} */ name) => (args.includes(name) ? args[args.indexOf(name) + 1] : "");
@@ -72,54 +73,28 @@ const probe = `(() => {
   requestAnimationFrame(tick);
 })();`;
 
-const sleep = (/** @type {number} */ ms) => new Promise((done) => setTimeout(done, ms));
-
-/** Every process below `root`, root included. */
-function tree(/** @type {number} */ root) {
-  /** @type {Map<number, number[]>} */
-  const children = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(ppid, [...(children.get(ppid) ?? []), Number(name)]);
-    } catch {
-      // gone
-    }
-  }
-  const all = [root];
-  for (let i = 0; i < all.length; i++) all.push(...(children.get(all[i]) ?? []));
-  return all;
-}
-
 /** Resident and proportional memory of a process tree, MiB. */
 function memory(/** @type {number} */ root) {
   let rss = 0;
   let pss = 0;
   for (const pid of tree(root)) {
     try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      const m = memoryOf(pid);
+      rss += m.rss;
+      pss += m.pss;
     } catch {
       // gone or not ours to read
     }
   }
-  return { rss: rss / 1024, pss: pss / 1024 };
+  return { rss, pss };
 }
 
 /** Processor time (user and system) of a process tree so far, in clock ticks. */
 function treeTicks(/** @type {number} */ root) {
   let ticks = 0;
   for (const pid of tree(root)) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      ticks += Number(fields[11]) + Number(fields[12]);
-    } catch {
-      // gone
-    }
+    const fields = statFields(pid); // null once gone
+    if (fields) ticks += Number(fields[11]) + Number(fields[12]);
   }
   return ticks;
 }
@@ -170,10 +145,11 @@ async function measure(command, argv, env) {
   while (!find("counting") && Date.now() < deadline) await sleep(20);
   const mem = memory(/** @type {number} */ (child.pid));
   const x = xServer();
-  const before = { machine: machineTicks(), tree: treeTicks(/** @type {number} */ (child.pid)), x: treeTicks(x) };
+  const xTicks = () => (x ? treeTicks(x) : 0);
+  const before = { machine: machineTicks(), tree: treeTicks(/** @type {number} */ (child.pid)), x: xTicks() };
   const startedAt = Date.now();
   while (!find("clicking-fps") && Date.now() < deadline) await sleep(50);
-  const after = { machine: machineTicks(), tree: treeTicks(/** @type {number} */ (child.pid)), x: treeTicks(x) };
+  const after = { machine: machineTicks(), tree: treeTicks(/** @type {number} */ (child.pid)), x: xTicks() };
   const seconds = (Date.now() - startedAt) / 1000;
   const cpu = (100 * (after.machine.busy - before.machine.busy)) / (after.machine.total - before.machine.total);
   // Percent of one core over the counted frames.
@@ -188,11 +164,7 @@ async function measure(command, argv, env) {
   return { firstFrame, ...mem, idleFps, clickingFps, videoFps, treeCpu, xCpu, cpu };
 }
 
-const underWay = `localStorage.setItem("olvaneSave", JSON.stringify({
-  olvane: 5000, total: 20000, ever: 20000, tuto: true, at: Date.now(),
-  owned: { regard: 20, casque: 10, ralenti: 3 },
-}));`;
-const underWayRank = RANKS.findLastIndex(([floor]) => floor <= 20000);
+const underWayRank = RANKS.findLastIndex(([floor]) => floor <= UNDER_WAY_TOTAL);
 
 /** The player's video for the rank, put in the game's store as its picker keeps it. */
 function keptVideo(/** @type {string} */ file, /** @type {number} */ rank) {

@@ -1,12 +1,13 @@
 // The desktop program's memory over a long idle game: a game under way (buildings
 // producing, the counter running) left alone, its web process's resident memory
-// printed at a fixed interval, with the JavaScript heap the page reports:
+// printed at a fixed interval, with the number of elements the page reports:
 //   shell/host/tests/with-display.sh node shell/host/bench/idle-memory.mjs [--minutes 30] [--every 60]
 // Fails when no figure could be read.
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { childrenNamed, memoryOf, sleep, underWay } from "./proc.mjs";
 
 const args = process.argv.slice(2);
 const option = (/** @type {string} */ name, /** @type {number} */ fallback) =>
@@ -15,38 +16,10 @@ const minutes = option("--minutes", 30);
 const every = option("--every", 60);
 const BENCH_HOST = resolve(process.env.OLVANE_BENCH_HOST ?? "build/shell/host/olvane-bench-host");
 
-// The same game under way as the start-up benchmark, and a console line with the
-// page's own heap whenever the benchmark asks (WebKit has no performance.memory).
-const script = `localStorage.setItem("olvaneSave", JSON.stringify({
-  olvane: 5000, total: 20000, ever: 20000, tuto: true, at: Date.now(),
-  owned: { regard: 20, casque: 10, ralenti: 3 },
-}));
+// The same game under way as the start-up benchmark, and at each interval a console
+// line with the page's element count (WebKit has no performance.memory to give its heap).
+const script = `${underWay}
 setInterval(() => console.log("MEMORY nodes " + document.getElementsByTagName("*").length), ${every * 1000});`;
-
-const sleep = (/** @type {number} */ ms) => new Promise((done) => setTimeout(done, ms));
-
-/** The children of `root` whose command name starts with `name`. */
-function childrenNamed(/** @type {number} */ root, /** @type {string} */ name) {
-  return readdirSync("/proc")
-    .filter((pid) => /^\d+$/.test(pid))
-    .filter((pid) => {
-      try {
-        const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-        const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-        return ppid === root && readFileSync(`/proc/${pid}/comm`, "utf8").startsWith(name);
-      } catch {
-        return false;
-      }
-    })
-    .map(Number);
-}
-
-/** Resident and proportional memory of one process, and its anonymous part, MiB. */
-function memoryOf(/** @type {number} */ pid) {
-  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-  const field = (/** @type {string} */ name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, "m").exec(rollup)?.[1]) / 1024;
-  return { rss: field("Rss"), pss: field("Pss"), anonymous: field("Anonymous") };
-}
 
 const work = mkdtempSync(join(tmpdir(), "olvane-memory-"));
 const file = join(work, "seed.js");
