@@ -53,44 +53,14 @@ afterEach(stopAll);
 /** @typedef {Awaited<ReturnType<typeof startGame>>} Game */
 
 /**
- * Moves the pointer onto an element and clicks, as a player would.
- * @param {Game} game
- * @param {string} selector
- */
-async function click(game, selector) {
-  const element = await game.find(selector);
-  await game.act([
-    {
-      type: "pointer",
-      id: "mouse",
-      parameters: { pointerType: "mouse" },
-      actions: [
-        {
-          type: "pointerMove",
-          origin: { "element-6066-11e4-a52e-4f735466cecf": element },
-          x: 0,
-          y: 0,
-        },
-        { type: "pointerDown", button: 0 },
-        { type: "pointerUp", button: 0 },
-      ],
-    },
-  ]);
-}
-
-/**
  * Clicks a field and types into it.
  * @param {Game} game
  * @param {string} selector
  * @param {string} text
  */
 async function type(game, selector, text) {
-  await click(game, selector);
-  const keys = [...text].flatMap((value) => [
-    { type: "keyDown", value },
-    { type: "keyUp", value },
-  ]);
-  await game.act([{ type: "key", id: "keyboard", actions: keys }]);
+  await game.click(selector);
+  await game.press(...text);
 }
 
 /**
@@ -98,16 +68,16 @@ async function type(game, selector, text) {
  * @param {Game} game
  */
 async function signInFromLeaderboard(game) {
-  await click(game, '.tab[data-view="clt"]');
+  await game.click('.tab[data-view="clt"]');
   assert.deepEqual(await titles(game), ["Se connecter à Olvane Test"]);
-  await click(game, "#list .row");
+  await game.click("#list .row");
   await waitFor(
     () => game.run(`return document.getElementById("cnx").classList.contains("on");`),
     "the form",
   );
   await type(game, "#cnxid", " max ");
   await type(game, "#cnxmdp", PASSWORD);
-  await click(game, "#cnxok");
+  await game.click("#cnxok");
   await waitFor(
     () =>
       game.run(`return !document.getElementById("cnx").classList.contains("on") ||
@@ -152,12 +122,12 @@ test("a player signs in from the desktop window, sees the credit and the leaderb
   );
   assert.match(rankNote, / Tu es 2e\.$/);
 
-  await click(game, "#list .rang");
+  await game.click("#list .rang");
   await waitFor(() => openedAddresses(home).length === 1, "the default handler");
   assert.deepEqual(openedAddresses(home), [`${SITE_URL}/Zo%C3%A9%20Martin%2F2`]);
 
   const token = await game.run(`return localStorage.getItem("olvaneJeton");`);
-  await click(game, "#pseudo button");
+  await game.click("#pseudo button");
   await waitFor(
     async () => (await titles(game))[0] === "Se connecter à Olvane Test",
     "the invitation",

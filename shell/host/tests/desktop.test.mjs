@@ -5,11 +5,12 @@ import { afterEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
-import { join } from "node:path";
 import { CHECK_COUNT } from "../../../game/selfcheck.js";
 import { makeVideo } from "../../../tests/page/video.mjs";
 import {
   OLVANE,
+  dataFolder,
+  endProcess,
   exitCodes,
   gameWindow,
   homeEnv,
@@ -22,6 +23,7 @@ import {
   waitFor,
   windowGeometry,
   windowState,
+  xdotool,
 } from "./driver.mjs";
 
 const PACKAGE = JSON.parse(readFileSync(new URL("../../../package.json", import.meta.url), "utf8"));
@@ -29,10 +31,43 @@ const PACKAGE = JSON.parse(readFileSync(new URL("../../../package.json", import.
 // A test that fails half-way leaves no window behind for the next one.
 afterEach(stopAll);
 
+/**
+ * A real pointer through the X server: onto a point, the left button down, then
+ * ten small steps away from it, the button still down.
+ * @param {number} x
+ * @param {number} y
+ * @param {number} stepX
+ * @param {number} stepY
+ */
+async function pressAndDrag(x, y, stepX, stepY) {
+  xdotool("mousemove", String(x), String(y));
+  await sleep(200);
+  xdotool("mousedown", "1");
+  await sleep(200);
+  for (let step = 1; step <= 10; step++) {
+    xdotool("mousemove", String(x + step * stepX), String(y + step * stepY));
+    await sleep(30);
+  }
+}
+
+/**
+ * Waits for the window to leave full screen at its former size, and for the page
+ * to know it.
+ * @param {Awaited<ReturnType<typeof startGame>>} game
+ * @param {string} window
+ */
+async function backFromFullScreen(game, window) {
+  await waitFor(() => !/FULLSCREEN/.test(windowState(window)), "back from full screen");
+  await waitFor(() => windowGeometry(window).WIDTH === 1360, "the former size");
+  // WebKit lets go of the page's full-screen element a little after the window
+  // itself: F11 toggles by that element, as a player's next press would find it.
+  await waitFor(() => game.run("return document.fullscreenElement === null;"), "the page out of full screen");
+}
+
 test("the self-check flag prints the page's checks and exits 0, away from the saves", () => {
   const home = makeHome();
   const run = spawnSync(OLVANE, ["--self-check"], { env: homeEnv(home), encoding: "utf8", timeout: 90000 });
-  assert.ok(!existsSync(join(home.data, "fr.olvane.clicks")), "no data folder of the player's");
+  assert.ok(!existsSync(dataFolder(home)), "no data folder of the player's");
   const checks = run.stdout.split("\n").filter((line) => /^(OK {3}|FAIL )/.test(line));
   assert.equal(checks.length, CHECK_COUNT, run.stdout + run.stderr);
   assert.deepEqual(checks.filter((line) => line.startsWith("FAIL ")), []);
@@ -117,7 +152,7 @@ test("minimize, maximize and close through the bridge change the window", async 
   await waitFor(() => !/MAXIMIZED/.test(windowState(window)), "restored");
 
   // The window manager keeps the minimum size.
-  spawnSync("xdotool", ["windowsize", window, "500", "400"]);
+  xdotool("windowsize", window, "500", "400");
   await sleep(300);
   const small = windowGeometry(window);
   assert.deepEqual([small.WIDTH, small.HEIGHT], [960, 660]);
@@ -139,15 +174,7 @@ test("the title strip moves the window; a double click on it maximizes and resto
   // A real pointer through the X server, on the strip away from its buttons.
   const x = before.X + 500;
   const y = before.Y + 20;
-  const xdotool = (/** @type {string[]} */ ...argv) => spawnSync("xdotool", argv);
-  xdotool("mousemove", String(x), String(y));
-  await sleep(200);
-  xdotool("mousedown", "1");
-  await sleep(200);
-  for (let step = 1; step <= 10; step++) {
-    xdotool("mousemove", String(x + step * 12), String(y + step * 6));
-    await sleep(30);
-  }
+  await pressAndDrag(x, y, 12, 6);
   // The page asks for the move once the pointer travels; a busy machine may answer
   // after the last step, so the button stays down and the pointer stirs a little
   // until the window manager has the window.
@@ -188,7 +215,6 @@ test("the list's scroll bar wins over the resize band it lies under; a right-cli
     return { right: box.right, top: box.top, scrolls: list.scrollHeight > list.clientHeight, width: innerWidth };`);
   assert.ok(list.scrolls, "the list has more rows than it shows");
   assert.ok(list.width - list.right < 6, "the scroll bar lies under the right edge's band");
-  const xdotool = (/** @type {string[]} */ ...argv) => spawnSync("xdotool", argv);
   // As a player's pointer goes: over the rows, onto the bar, then to its outer pixels.
   // WebKit says what is under the pointer after the page has seen it move there.
   await game.run(`window.pointerX = 0;
@@ -201,14 +227,7 @@ test("the list's scroll bar wins over the resize band it lies under; a right-cli
     await waitFor(() => game.run(`return window.pointerX === ${x};`), "the page to see the pointer");
   }
   await sleep(200);
-  xdotool("mousemove", String(before.X + Math.round(list.right) - 2), String(y));
-  await sleep(200);
-  xdotool("mousedown", "1");
-  await sleep(200);
-  for (let step = 1; step <= 10; step++) {
-    xdotool("mousemove", String(before.X + Math.round(list.right) - 2 + step * 4), String(y + step * 20));
-    await sleep(30);
-  }
+  await pressAndDrag(before.X + Math.round(list.right) - 2, y, 4, 20);
   xdotool("mouseup", "1");
   await waitFor(() => game.run('return document.getElementById("list").scrollTop > 0;'), "the list to scroll");
   assert.equal(windowGeometry(window).WIDTH, before.WIDTH, "the window kept its width");
@@ -243,28 +262,12 @@ test("the page's full screen is the window's full screen", async () => {
     document.body.append(button);
     return true;
   `);
-  const button = await game.find("#hostFullScreenTest");
-  await game.act([
-    {
-      type: "pointer",
-      id: "mouse",
-      parameters: { pointerType: "mouse" },
-      actions: [
-        { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": button }, x: 0, y: 0 },
-        { type: "pointerDown", button: 0 },
-        { type: "pointerUp", button: 0 },
-      ],
-    },
-  ]);
+  await game.click("#hostFullScreenTest");
   await waitFor(() => /FULLSCREEN/.test(windowState(window)), "full screen");
   await waitFor(() => windowGeometry(window).WIDTH === 1920, "the whole screen");
   assert.equal(windowGeometry(window).HEIGHT, 1080);
   await game.run("await document.exitFullscreen(); return true;");
-  await waitFor(() => !/FULLSCREEN/.test(windowState(window)), "back from full screen");
-  await waitFor(() => windowGeometry(window).WIDTH === 1360, "the former size");
-  // WebKit lets go of the page's full-screen element a little after the window
-  // itself: F11 toggles by that element, as a player's next press would find it.
-  await waitFor(() => game.run("return document.fullscreenElement === null;"), "the page out of full screen");
+  await backFromFullScreen(game, window);
   await game.stop();
 });
 
@@ -283,8 +286,7 @@ test("relaunch starts the same program with the same arguments; the old one exit
     return running.length === 1 && running[0] !== old ? running : null;
   }, "the successor");
   await game.stop();
-  process.kill(successors[0], "SIGTERM");
-  await waitFor(() => processesRunning([OLVANE, "--automation", token, "deux mots"]).length === 0, "the successor to end");
+  await endProcess(successors[0], "the successor to end");
   assert.deepEqual(exitCodes(home), ["0"]);
 });
 
@@ -470,28 +472,12 @@ test("PLEIN ÉCRAN and F11 take the window to full screen and back", async () =>
   const home = makeHome();
   const game = await startGame(home);
   const window = gameWindow();
-  const plein = await game.find("#plein");
-  await game.act([
-    {
-      type: "pointer",
-      id: "mouse",
-      parameters: { pointerType: "mouse" },
-      actions: [
-        { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": plein }, x: 0, y: 0 },
-        { type: "pointerDown", button: 0 },
-        { type: "pointerUp", button: 0 },
-      ],
-    },
-  ]);
+  await game.click("#plein");
   await waitFor(() => /FULLSCREEN/.test(windowState(window)), "full screen");
   const f11 = "\uE03B";
-  await game.act([{ type: "key", id: "keys", actions: [{ type: "keyDown", value: f11 }, { type: "keyUp", value: f11 }] }]);
-  await waitFor(() => !/FULLSCREEN/.test(windowState(window)), "back from full screen");
-  await waitFor(() => windowGeometry(window).WIDTH === 1360, "the former size");
-  // WebKit lets go of the page's full-screen element a little after the window
-  // itself: F11 toggles by that element, as a player's next press would find it.
-  await waitFor(() => game.run("return document.fullscreenElement === null;"), "the page out of full screen");
-  await game.act([{ type: "key", id: "keys", actions: [{ type: "keyDown", value: f11 }, { type: "keyUp", value: f11 }] }]);
+  await game.press(f11);
+  await backFromFullScreen(game, window);
+  await game.press(f11);
   await waitFor(() => /FULLSCREEN/.test(windowState(window)), "full screen by F11");
   await game.stop();
 });

@@ -1,7 +1,7 @@
 // Drives the real program under the current X display: starts it through
 // WebKitWebDriver (which needs --automation), runs scripts in its page, queries
 // the window manager, and records how each process ended.
-import { spawn, execFileSync } from "node:child_process";
+import { spawn, spawnSync, execFileSync } from "node:child_process";
 import {
   closeSync,
   existsSync,
@@ -159,13 +159,19 @@ export function webProcesses(home) {
 }
 
 /**
+ * The program's own data folder in `home`: saves, web storage and the instance lock.
+ * @param {ReturnType<typeof makeHome>} home
+ */
+export const dataFolder = (home) => join(home.data, "fr.olvane.clicks");
+
+/**
  * The game's record as the web view's storage holds it on disk, read past the
  * page: for when no driver session can ask the page.
  * @param {ReturnType<typeof makeHome>} home
  * @returns {Record<string, unknown> | null}
  */
 export function storedSave(home) {
-  const file = join(home.data, "fr.olvane.clicks", "localstorage", "olvane_app_0.localstorage");
+  const file = join(dataFolder(home), "localstorage", "olvane_app_0.localstorage");
   if (!existsSync(file)) return null;
   try {
     const hex = execFileSync("sqlite3", ["-readonly", file, "select hex(value) from ItemTable where key = 'olvaneSave'"], {
@@ -175,6 +181,25 @@ export function storedSave(home) {
   } catch {
     return null; // busy, or half written: the caller asks again
   }
+}
+
+/** @param {number} pid */
+function alive(pid) {
+  try {
+    return !readFileSync(`/proc/${pid}/stat`, "utf8").includes(") Z");
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Ends a process as a session logout ends it, and waits until it is gone.
+ * @param {number} pid
+ * @param {string} [what] what the wait is for, in its time-out's message
+ */
+export async function endProcess(pid, what = "the program to end") {
+  process.kill(pid, "SIGTERM");
+  await waitFor(() => !alive(pid), what);
 }
 
 /** @type {Set<{ stop: () => Promise<void> }>} */
@@ -249,22 +274,47 @@ export async function startGame(home, args = []) {
     /** @param {string} selector */
     find: async (selector) =>
       Object.values(await call("POST", `/session/${id}/element`, { using: "css selector", value: selector }))[0],
+    /**
+     * Moves the pointer onto an element and clicks, as a player would.
+     * @param {string} selector
+     */
+    click: async (selector) => {
+      const element = await game.find(selector);
+      await game.act([
+        {
+          type: "pointer",
+          id: "mouse",
+          parameters: { pointerType: "mouse" },
+          actions: [
+            { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": element }, x: 0, y: 0 },
+            { type: "pointerDown", button: 0 },
+            { type: "pointerUp", button: 0 },
+          ],
+        },
+      ]);
+    },
+    /**
+     * Presses and lets go of each key in turn: characters, or WebDriver's codes
+     * for the others ("\uE03B" is F11).
+     * @param {string[]} keys
+     */
+    press: (...keys) =>
+      game.act([
+        {
+          type: "key",
+          id: "keyboard",
+          actions: keys.flatMap((value) => [
+            { type: "keyDown", value },
+            { type: "keyUp", value },
+          ]),
+        },
+      ]),
     async stop() {
       running.delete(game);
       await call("DELETE", `/session/${id}`).catch(() => {});
       driver.kill();
       // Whatever the session left running ends as a session logout ends it.
-      const alive = (/** @type {number} */ pid) => {
-        try {
-          return !readFileSync(`/proc/${pid}/stat`, "utf8").includes(") Z");
-        } catch {
-          return false;
-        }
-      };
-      for (const pid of programPids(home).filter(alive)) {
-        process.kill(pid, "SIGTERM");
-        await waitFor(() => !alive(pid), "the program to end");
-      }
+      for (const pid of programPids(home).filter(alive)) await endProcess(pid);
     },
   };
   running.add(game);
@@ -298,6 +348,15 @@ export function activeWindow() {
 /** @param {string} window */
 export function windowState(window) {
   return execFileSync("xprop", ["-id", window, "_NET_WM_STATE"], { encoding: "utf8" });
+}
+
+/**
+ * Runs xdotool on the X display, for what a player does with the real pointer
+ * and keyboard.
+ * @param {string[]} argv
+ */
+export function xdotool(...argv) {
+  spawnSync("xdotool", argv);
 }
 
 /** @param {string} window */

@@ -10,6 +10,8 @@ import { join } from "node:path";
 import {
   OLVANE,
   activeWindow,
+  dataFolder,
+  endProcess,
   exitCodes,
   gameWindow,
   homeEnv,
@@ -22,13 +24,10 @@ import {
   waitFor,
   webProcesses,
   windowState,
+  xdotool,
 } from "./driver.mjs";
 
 afterEach(stopAll);
-
-
-/** @param {ReturnType<typeof makeHome>} home */
-const dataFolder = (home) => join(home.data, "fr.olvane.clicks");
 
 test("a second start brings the running window to the front and exits 0; the game plays on", async () => {
   const home = makeHome();
@@ -60,7 +59,7 @@ test("a second start that cannot reach the running game says so in one line and 
     stdio: "ignore",
   });
   try {
-    await new Promise((ok) => setTimeout(ok, 300));
+    await sleep(300);
     const second = spawnSync(OLVANE, [], { env: homeEnv(home), encoding: "utf8", timeout: 30000 });
     assert.equal(second.status, 1);
     assert.equal(second.stdout, "");
@@ -94,7 +93,10 @@ test("a killed page comes back with its save; killed again and again, the window
     const killedAt = Date.now();
     // Only processes that have run for a while: WebKit ends the whole program when
     // a process it has just started dies before saying who it is.
-    const started = await waitFor(() => webProcesses(home).length > 0 && webProcesses(home), "a web process");
+    const started = await waitFor(() => {
+      const running = webProcesses(home);
+      return running.length > 0 && running;
+    }, "a web process");
     await sleep(1500);
     const pages = webProcesses(home).filter((pid) => started.includes(pid));
     assert.ok(pages.length > 0, "the page's process");
@@ -111,8 +113,8 @@ test("a killed page comes back with its save; killed again and again, the window
 
   const first = await savedAfter(await killPage());
   assert.equal(first.clicks, 7, "the reloaded game goes on from the presses made before");
-  // Within the while, the page comes back twice more; the next death leaves the
-  // message in the window.
+  // Within the while, the page comes back until it has died too often; the death
+  // past that leaves the message in the window.
   await savedAfter(await killPage());
   await savedAfter(await killPage());
   await killPage();
@@ -123,8 +125,8 @@ test("a killed page comes back with its save; killed again and again, the window
   assert.deepEqual(exitCodes(home), []);
 
   // Its button has the focus: Enter closes the game, as a close does.
-  spawnSync("xdotool", ["windowactivate", "--sync", window]);
-  spawnSync("xdotool", ["key", "Return"]);
+  xdotool("windowactivate", "--sync", window);
+  xdotool("key", "Return");
   await waitFor(() => exitCodes(home).length === 1, "the program to end");
   assert.deepEqual(exitCodes(home), ["0"]);
   assert.equal(storedSave(home)?.clicks, 7);
@@ -152,8 +154,7 @@ for (const [order, calls] of [
     assert.deepEqual(processesRunning(command), successors);
     assert.equal(successors.length, 1);
     await game.stop();
-    process.kill(successors[0], "SIGTERM");
-    await waitFor(() => processesRunning(command).length === 0, "the successor to end");
+    await endProcess(successors[0], "the successor to end");
     assert.doesNotMatch(readFileSync(home.log, "utf8"), /CRITICAL|Gtk-WARNING|GLib-GObject-WARNING/);
   });
 }

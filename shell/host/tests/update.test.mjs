@@ -13,7 +13,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startSite } from "../../../site/tests/e2e/harness.mjs";
-import { OLVANE, exitCodes, makeHome, processesRunning, startGame, stopAll, waitFor } from "./driver.mjs";
+import { OLVANE, endProcess, exitCodes, makeHome, processesRunning, startGame, stopAll, waitFor } from "./driver.mjs";
 
 const RELEASE_TOOL = new URL("../../../tools/release.sh", import.meta.url).pathname;
 const BUILT_VERSION = execFileSync(OLVANE, ["--version"], { encoding: "utf8" }).trim().replace(/^Olvane /, "");
@@ -86,7 +86,7 @@ async function bannerOf(game) {
 }
 
 /**
- * Starts a game and waits for its first check, 4 s after start, to show the
+ * Starts a game and waits for its first check, soon after start, to show the
  * banner; keeps every text the banner shows from then on in the page.
  * @param {ReturnType<typeof makeHome>} home
  */
@@ -101,6 +101,18 @@ async function gameWithBanner(home) {
     }).observe(texte, { childList: true });
     return true;`);
   return game;
+}
+
+/**
+ * Asks for the install, waits for it to fail, and checks that the banner says so
+ * with `text` and still offers the install and «plus tard».
+ * @param {Awaited<ReturnType<typeof startGame>>} game
+ * @param {string} text
+ */
+async function installFails(game, text) {
+  await game.run(`document.getElementById("majok").click(); return true;`);
+  await waitFor(async () => (await bannerOf(game)).text.startsWith("Echec"), "the failure", 30000);
+  assert.deepEqual(await bannerOf(game), { shown: true, text, installable: true, later: true });
 }
 
 /** @param {string} text */
@@ -144,8 +156,7 @@ test("a running game finds the release, installs it with progress and comes back
   assert.ok(readFileSync(installed.program + ".previous").equals(installed.before), "the old one is kept");
   assert.equal(execFileSync(installed.program, ["--version"], { encoding: "utf8" }), `Olvane ${BUILT_VERSION}\n`);
   await game.stop();
-  process.kill(successor, "SIGTERM");
-  await waitFor(() => processesRunning([installed.program, "--automation"]).length === 0, "the new game to end");
+  await endProcess(successor, "the new game to end");
 
   // Started again without the older version it was told it ran: it is the
   // release, up to date, with the player's save.
@@ -169,14 +180,7 @@ test("a tampered package fails its signature, the game plays on, and «plus tard
   const checksBefore = manifestRequests(site.log());
   const game = await gameWithBanner(home);
 
-  await game.run(`document.getElementById("majok").click(); return true;`);
-  await waitFor(async () => (await bannerOf(game)).text.startsWith("Echec"), "the failure", 30000);
-  assert.deepEqual(await bannerOf(game), {
-    shown: true,
-    text: "Echec : The signature verification failed",
-    installable: true,
-    later: true,
-  });
+  await installFails(game, "Echec : The signature verification failed");
   assert.ok(readFileSync(installed.program).equals(installed.before), "nothing was installed");
   assert.equal(existsSync(installed.program + ".previous"), false);
   // Still playing: the card answers and the game saves.
@@ -191,7 +195,7 @@ test("a tampered package fails its signature, the game plays on, and «plus tard
 
   await game.run(`document.getElementById("majnon").click(); return true;`);
   assert.equal((await bannerOf(game)).shown, false);
-  // One check found the release; the half-hourly checks stop once one is found
+  // One check found the release; the periodic checks stop once one is found
   // (the page's own tests run that clock).
   assert.equal(manifestRequests(site.log()) - checksBefore, 1);
 });
@@ -206,14 +210,7 @@ test("a release that cannot start is rolled back and the game plays on", async (
   const home = makeHome({ program: installed.program, env: testSettings });
   const game = await gameWithBanner(home);
 
-  await game.run(`document.getElementById("majok").click(); return true;`);
-  await waitFor(async () => (await bannerOf(game)).text.startsWith("Echec"), "the failure", 30000);
-  assert.deepEqual(await bannerOf(game), {
-    shown: true,
-    text: "Echec : la nouvelle version ne démarre pas, la version précédente est remise en place.",
-    installable: true,
-    later: true,
-  });
+  await installFails(game, "Echec : la nouvelle version ne démarre pas, la version précédente est remise en place.");
   assert.ok(readFileSync(installed.program).equals(installed.before), "the old program is back");
   assert.equal(await game.run("return document.readyState;"), "complete");
   assert.deepEqual(exitCodes(home), []);
