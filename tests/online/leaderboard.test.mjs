@@ -67,10 +67,10 @@ const lines = (page) =>
 /** @param {import("playwright-core").Page} page */
 const notes = (page) => page.$$eval("#list .note", (all) => all.map((n) => n.textContent));
 
-/** @param {() => boolean} done */
+/** @param {() => boolean | Promise<boolean>} done */
 async function waitFor(done) {
-  for (let i = 0; i < 200 && !done(); i++) await new Promise((r) => setTimeout(r, 25));
-  assert.ok(done(), "waited 5 s");
+  for (let i = 0; i < 200 && !(await done()); i++) await new Promise((r) => setTimeout(r, 25));
+  assert.ok(await done(), "waited 5 s");
 }
 
 test("a kept sign-in posts and reads at launch, and the tab lists every player", async () => {
@@ -90,7 +90,7 @@ test("a kept sign-in posts and reads at launch, and the tab lists every player",
           e.username === ZOE && e.total === 500,
       );
   };
-  for (let i = 0; i < 50 && !(await counted()); i++) await page.waitForTimeout(100);
+  await waitFor(counted);
   await game.run(21_000);
   await game.tab("clt");
   await page.waitForFunction(() =>
