@@ -12,11 +12,8 @@ void startSuccessor(const HostOptions& options) {
   std::vector<gchar*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  GError* raw = nullptr;
-  if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
-                     &raw)) {
-    Error ignored(raw);
-  }
+  // A successor that cannot start leaves nothing to do: this program is ending anyway.
+  g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace olvane::host::gtk

@@ -79,10 +79,8 @@ gboolean onLaterStart(GSocketService*, GSocketConnection* connection, GObject*, 
   if (!app->window) return TRUE;
   bringToFront(app->window);
   GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
-  GError* raw = nullptr;
-  if (!g_output_stream_write_all(out, kShown.data(), kShown.size(), nullptr, nullptr, &raw)) {
-    Error ignored(raw);
-  }
+  // A later start that went away before the answer needs none.
+  g_output_stream_write_all(out, kShown.data(), kShown.size(), nullptr, nullptr, nullptr);
   return TRUE;
 }
 
