@@ -120,7 +120,7 @@ export function startScreen() {
     showView,
     showTuto,
     hideTuto,
-    tutoRefresh: majTuto,
+    majTuto,
     placeTuto,
     viewport: () => ({ width: window.innerWidth, height: window.innerHeight }),
     cardRect: () => byId("card").getBoundingClientRect(),
