@@ -24,11 +24,7 @@ std::string_view contentTypeOf(std::string_view name) {
   return "application/octet-stream";
 }
 
-HttpResponse notFound(FileKind kind) {
-  return kind == FileKind::kPicture
-             ? jsonError(404, "Fichier introuvable.")
-             : HttpResponse{404, "text/plain; charset=utf-8", "Fichier introuvable.\n", {}, {}};
-}
+HttpResponse notFound() { return textError(404, "Fichier introuvable."); }
 
 // The file `name` of `folder` once every link on the way is resolved, when that is a
 // regular file inside the folder (as resolved too). A link among the releases such as
@@ -57,9 +53,9 @@ std::optional<std::string> safeFileName(std::string_view segment) {
 
 HttpResponse serveFile(const std::string& folder, std::string_view segment, FileKind kind) {
   auto name = safeFileName(segment);
-  if (!name) return notFound(kind);
+  if (!name) return notFound();
   auto path = regularFile(folder, *name);
-  if (!path) return notFound(kind);
+  if (!path) return notFound();
   HttpResponse response{200, std::string(contentTypeOf(*name)), "", path->string(), {}};
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
   if (kind == FileKind::kPicture) {

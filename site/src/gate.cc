@@ -23,10 +23,10 @@ constexpr uint64_t kWakeId = 1;
 // Added to the wake counter by stop(); a worker handing a connection back adds 1.
 constexpr uint64_t kStopSignal = uint64_t{1} << 40;
 
-// The whole answer to a request the gate refuses, in the site's JSON error form.
-std::string refusal(int status) {
+// The whole answer to a request the gate refuses, in the site's error form.
+std::string refusal(int status, const ConnectionLimits& limits) {
   std::string_view reason = "Bad Request";
-  std::string_view text = "Requête invalide.";
+  std::string text = "Requête invalide.";
   if (status == 408) {
     reason = "Request Timeout";
     text = "Requête trop lente : réessaie.";
@@ -35,9 +35,9 @@ std::string refusal(int status) {
     text = "Corps sans longueur annoncée (Content-Length).";
   } else if (status == 431) {
     reason = "Request Header Fields Too Large";
-    text = "En-têtes trop grands : 16 Kio au plus.";
+    text = "En-têtes trop grands : " + kibibytes(limits.maxHeadBytes) + " au plus.";
   }
-  HttpResponse answer = jsonError(status, text);
+  HttpResponse answer = textError(status, text);
   return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
          "\r\nContent-Type: " + answer.contentType +
          "\r\nContent-Length: " + std::to_string(answer.body.size()) +
@@ -238,7 +238,7 @@ void Gate::takeBack() {
 }
 
 void Gate::refuse(uint64_t id, int status) {
-  held_.at(id).connection->sendNow(refusal(status));
+  held_.at(id).connection->sendNow(refusal(status, limits_));
   close(id);
 }
 
@@ -258,7 +258,7 @@ void Gate::expire() {
     Connection& connection = *held_.at(id).connection;
     // A client that began a request hears why it ends; an idle one is simply closed.
     if (connection.open() && !connection.received().empty()) {
-      connection.sendNow(refusal(408));
+      connection.sendNow(refusal(408, limits_));
     }
     close(id);
   }

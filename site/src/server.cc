@@ -112,7 +112,7 @@ void configure(Answerer& server, Site& site, std::FILE* log) {
   server.set_exception_handler(
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;
-        response.set_content("{\"error\":\"Erreur interne du site.\"}", "application/json");
+        response.set_content("Erreur interne du site.", "text/plain; charset=utf-8");
       });
 
   if (log == nullptr) return;

@@ -43,7 +43,7 @@ HttpResponse json(int status, const nlohmann::json& value) {
 }
 
 HttpResponse methodNotAllowed(std::string_view allow) {
-  auto response = jsonError(405, "Méthode non permise.");
+  auto response = textError(405, "Méthode non permise.");
   response.headers.emplace_back("Allow", std::string(allow));
   return response;
 }
@@ -62,11 +62,11 @@ std::string lowerAscii(std::string_view text) {
 std::optional<nlohmann::json> objectBody(const HttpRequest& request, HttpResponse& refusal) {
   auto body = nlohmann::json::parse(request.body, nullptr, false);
   if (body.is_discarded()) {
-    refusal = jsonError(400, "Corps JSON invalide.");
+    refusal = textError(400, "Corps JSON invalide.");
     return std::nullopt;
   }
   if (!body.is_object()) {
-    refusal = jsonError(400, "Le corps doit être un objet JSON.");
+    refusal = textError(400, "Le corps doit être un objet JSON.");
     return std::nullopt;
   }
   return body;
@@ -74,9 +74,11 @@ std::optional<nlohmann::json> objectBody(const HttpRequest& request, HttpRespons
 
 }  // namespace
 
-HttpResponse jsonError(int status, std::string_view text) {
-  return json(status, {{"error", text}});
+HttpResponse textError(int status, std::string_view text) {
+  return {status, "text/plain; charset=utf-8", std::string(text), {}, {}};
 }
+
+std::string kibibytes(size_t bytes) { return std::to_string(bytes / 1024) + " Kio"; }
 
 std::string HttpRequest::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
@@ -101,7 +103,7 @@ HttpResponse Site::handle(const HttpRequest& request) {
     response = route(request, segments);
   } catch (const std::exception& error) {
     // The log line shows the status; the detail stays out of the answer.
-    response = jsonError(500, "Erreur interne du site.");
+    response = textError(500, "Erreur interne du site.");
   }
   if (isApi(segments) && request.method != "OPTIONS") {
     std::string origin = request.header("Origin");
@@ -112,8 +114,9 @@ HttpResponse Site::handle(const HttpRequest& request) {
 }
 
 HttpResponse Site::refusedEarly(const HttpRequest& request, int status) {
-  HttpResponse response = status == 413 ? jsonError(413, "Corps trop grand : 16 Kio au plus.")
-                                        : jsonError(status, "Requête invalide.");
+  HttpResponse response =
+      status == 413 ? textError(413, "Corps trop grand : " + kibibytes(kMaxBodyBytes) + " au plus.")
+                    : textError(status, "Requête invalide.");
   if (isApi(segmentsOf(request.target))) {
     auto cors = decideCors(config_.origins, request.header("Origin"), false, "", "");
     response.headers.insert(response.headers.end(), cors.headers.begin(), cors.headers.end());
@@ -131,7 +134,7 @@ HttpResponse Site::route(const HttpRequest& request, const std::vector<std::stri
                            request.header("Access-Control-Request-Method"),
                            request.header("Access-Control-Request-Headers"));
     HttpResponse response =
-        cors.refused ? jsonError(403, "Origine non autorisée.") : HttpResponse{204, "", "", {}, {}};
+        cors.refused ? textError(403, "Origine non autorisée.") : HttpResponse{204, "", "", {}, {}};
     response.headers = cors.headers;
     return response;
   }
@@ -148,7 +151,7 @@ HttpResponse Site::route(const HttpRequest& request, const std::vector<std::stri
     if (!reads) return methodNotAllowed("GET");
     return serveFile(config_.filesDir, segments[2], FileKind::kPicture);
   }
-  if (isApi(segments)) return jsonError(404, "Adresse inconnue.");
+  if (isApi(segments)) return textError(404, "Adresse inconnue.");
 
   if (segments.size() == 2 && segments[0] == "telechargements") {
     if (!reads) return methodNotAllowed("GET");
@@ -174,11 +177,11 @@ std::optional<int64_t> Site::authenticate(const HttpRequest& request, HttpRespon
   std::string header = request.header("Authorization");
   constexpr std::string_view kBearer = "Bearer ";
   if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0) {
-    refusal = jsonError(401, "Jeton manquant : connecte-toi.");
+    refusal = textError(401, "Jeton manquant : connecte-toi.");
     return std::nullopt;
   }
   auto owner = store_.tokenOwner(tokenHash(header.substr(kBearer.size())), config_.clock());
-  if (!owner) refusal = jsonError(401, "Session expirée ou inconnue : reconnecte-toi.");
+  if (!owner) refusal = textError(401, "Session expirée ou inconnue : reconnecte-toi.");
   return owner;
 }
 
@@ -190,14 +193,14 @@ HttpResponse Site::login(const HttpRequest& request) {
   auto password = body->find("password");
   if (username == body->end() || password == body->end() || !username->is_string() ||
       !password->is_string()) {
-    return jsonError(400, "Champs attendus : username et password, en texte.");
+    return textError(400, "Champs attendus : username et password, en texte.");
   }
   std::string identifier(trimSpaces(username->get_ref<const std::string&>()));
   const auto& secret = password->get_ref<const std::string&>();
   int64_t now = config_.clock();
   std::string throttleKey = lowerAscii(identifier);
   if (!signIns_.admit(throttleKey, request.remoteAddress, now)) {
-    auto response = jsonError(429, "Trop de tentatives de connexion : réessaie plus tard.");
+    auto response = textError(429, "Trop de tentatives de connexion : réessaie plus tard.");
     response.headers.emplace_back("Retry-After", "60");
     return response;
   }
@@ -212,7 +215,7 @@ HttpResponse Site::login(const HttpRequest& request) {
   }
   if (!good) {
     signIns_.failed(throttleKey, now);
-    return jsonError(401, "Identifiant ou mot de passe incorrect.");
+    return textError(401, "Identifiant ou mot de passe incorrect.");
   }
   signIns_.succeeded(throttleKey);
   std::string token = newToken();
@@ -231,16 +234,18 @@ HttpResponse Site::postScore(const HttpRequest& request) {
   if (!body) return refusal;
   auto total = body->find("total");
   if (total == body->end() || !total->is_number() || total->get<double>() < 0) {
-    return jsonError(400, "« total » doit être un nombre positif ou nul.");
+    return textError(400, "« total » doit être un nombre positif ou nul.");
   }
   double seenReset = 0;
   if (auto seen = body->find("seenReset"); seen != body->end() && !seen->is_null()) {
-    if (!seen->is_number()) return jsonError(400, "« seenReset » doit être un nombre.");
+    if (!seen->is_number()) return textError(400, "« seenReset » doit être un nombre.");
     seenReset = seen->get<double>();
   }
   int64_t now = config_.clock();
   if (!posts_.take(std::to_string(*owner), now)) {
-    auto response = jsonError(429, "Trop d’envois de score : six par minute au plus.");
+    auto response =
+        textError(429, "Trop d’envois de score : " + std::to_string(config_.postsPerMinute) +
+                           " par minute au plus.");
     response.headers.emplace_back("Retry-After", "10");
     return response;
   }
@@ -248,7 +253,7 @@ HttpResponse Site::postScore(const HttpRequest& request) {
   auto result = store_.changeScore(*owner, now, [&](const Account& stored, int64_t lastReset) {
     return scorePost(config_.cap, stored, posted, seenReset, lastReset, now);
   });
-  if (!result) return jsonError(401, "Session expirée ou inconnue : reconnecte-toi.");
+  if (!result) return textError(401, "Session expirée ou inconnue : reconnecte-toi.");
   const Account& account = result->account;
   nlohmann::json answer = {
       {"total", account.total}, {"score", account.score}, {"rang", result->position}};

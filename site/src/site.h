@@ -68,7 +68,11 @@ class Site {
   std::string topText_;
 };
 
-// Answers with a JSON body {"error": text}.
-HttpResponse jsonError(int status, std::string_view text);
+// Answers an error with its short French sentence as a plain-text body: the game
+// shows a failed call as "HTTP ", the status and the body, so the player reads
+// the sentence itself.
+HttpResponse textError(int status, std::string_view text);
+// An amount of bytes as the site's texts write it: "16 Kio".
+std::string kibibytes(size_t bytes);
 
 }  // namespace olvane::site

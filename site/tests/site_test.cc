@@ -108,7 +108,8 @@ TEST_F(Routes, MalformedSignInsAnswer400) {
                            R"({"username":"alice","password":null})"}) {
     auto response = call("POST", "/api/app/login", body);
     EXPECT_EQ(response.status, 400) << body;
-    EXPECT_TRUE(json::parse(response.body).contains("error"));
+    EXPECT_EQ(response.contentType, "text/plain; charset=utf-8");
+    EXPECT_FALSE(response.body.empty());
   }
 }
 
@@ -207,6 +208,27 @@ TEST_F(Routes, SixPostsAMinuteThen429) {
   EXPECT_FALSE(header(refused, "Retry-After").empty());
   now_ += 60'000;
   EXPECT_EQ(post(token, 200).status, 200);
+}
+
+TEST_F(Routes, ThePostLimitSaysTheFigureInForce) {
+  SiteConfig settings = config();
+  settings.postsPerMinute = 2;
+  Site strict(store_, settings);
+  std::string token = signIn();
+  auto postThrough = [&](double total) {
+    HttpRequest request{"POST",
+                        "/api/app/clicker",
+                        {{"Authorization", "Bearer " + token}},
+                        json{{"total", total}, {"seenReset", 0}}.dump(),
+                        "127.0.0.1"};
+    return strict.handle(request);
+  };
+  postThrough(1);
+  postThrough(2);
+  auto refused = postThrough(3);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.contentType, "text/plain; charset=utf-8");
+  EXPECT_EQ(refused.body, "Trop d’envois de score : 2 par minute au plus.");
 }
 
 TEST_F(Routes, BadScorePostsAnswer400AndChangeNothing) {

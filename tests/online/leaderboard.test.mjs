@@ -266,6 +266,26 @@ test("a failing site leaves an error note and is read once per stale build, neve
   }
 });
 
+test("posts past the site's limit read as the site's own sentence in the tab", async () => {
+  const token = await world.site.signIn("joueur 23", PASSWORD);
+  for (let total = 1; total <= 6; total++) {
+    const answer = await world.site.request("/api/app/clicker", {
+      method: "POST",
+      token,
+      body: JSON.stringify({ total, seenReset: 0 }),
+    });
+    assert.equal(answer.status, 200);
+  }
+  const game = await world.open({ keys: { olvaneJeton: token, olvaneCompte: "joueur 23" } });
+  await game.tab("clt");
+  const refused = "Erreur du serveur : HTTP 429 Trop d’envois de score : 6 par minute au plus.";
+  await game.page.waitForFunction(
+    (text) => [...document.querySelectorAll("#list .note")].some((n) => n.textContent === text),
+    refused,
+  );
+  await game.context.close();
+});
+
 test("a player's line opens their profile in a new tab, the name as one path segment", async () => {
   const game = await openSignedIn("joueur 22");
   await game.tab("clt");

@@ -93,6 +93,24 @@ test("a wrong password says so and leaves the form as it was", async () => {
   await game.context.close();
 });
 
+test("a throttled sign-in shows the site's own sentence", async () => {
+  await world.site.account("bloque", "secret-bloque");
+  for (let i = 0; i < 10; i++) {
+    const answer = await world.site.request("/api/app/login", {
+      method: "POST",
+      body: JSON.stringify({ username: "bloque", password: "pas-le-bon" }),
+    });
+    assert.equal(answer.status, 401);
+  }
+  const game = await world.open({ askAccount: true });
+  await signIn(game.page, "bloque", "secret-bloque");
+  assert.equal(
+    await game.text("#cnxerr"),
+    "HTTP 429 Trop de tentatives de connexion : réessaie plus tard.",
+  );
+  await game.context.close();
+});
+
 test("with the site stopped the form says so in French", async () => {
   const game = await world.open({ askAccount: true });
   const { page } = game;

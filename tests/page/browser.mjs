@@ -45,8 +45,9 @@ export async function startBrowser(folder = PAGE_DIR) {
       page.on("console", (message) => {
         console.push(message.text());
         // A rank without a video beside the page asks for one all the same: black.
-        const missingVideo = /\/fonds\/\d+\.mp4$/.test(message.location().url);
-        if (message.type() === "error" && !missingVideo) errors.push(message.text());
+        // A player's picture the site no longer has: the empty circle shows instead.
+        const missing = /\/fonds\/\d+\.mp4$|\/api\/files\//.test(message.location().url);
+        if (message.type() === "error" && !missing) errors.push(message.text());
       });
       await page.goto(server.url + "index.html" + hash);
       return { page, context, errors, console };

@@ -117,7 +117,11 @@ test("requests that dribble in hold no worker and end in 408 at their deadline",
     const ends = await allEnded(clients);
     ends.forEach(({ byServer, received }, i) => {
       assert.ok(byServer, `client ${i} was not closed by the site`);
-      assert.match(received, /HTTP\/1\.1 408 [^]*"error"/, `client ${i}`);
+      assert.match(
+        received,
+        /HTTP\/1\.1 408 [^]*\r\n\r\nRequête trop lente : réessaie\.$/,
+        `client ${i}`,
+      );
       if (i % 3 === 2) assert.match(received, /^HTTP\/1\.1 200 /, `client ${i}`);
     });
   } finally {

@@ -102,7 +102,8 @@ describe("the site over HTTP", () => {
     for (const [body, status] of cases) {
       const answer = await site.request("/api/app/login", { method: "POST", body: String(body) });
       assert.equal(answer.status, status, String(body));
-      assert.equal(typeof answer.json().error, "string");
+      assert.match(answer.headers["content-type"], /^text\/plain; charset=utf-8/);
+      assert.ok(answer.text.length > 0 && !answer.text.startsWith("{"), answer.text);
       if (status === 401) assert.match(answer.text, /Identifiant/);
     }
   });
@@ -114,7 +115,7 @@ describe("the site over HTTP", () => {
       headers: { Origin: "olvane://app" },
     });
     assert.equal(answer.status, 413);
-    assert.match(answer.json().error, /16 Kio/);
+    assert.equal(answer.text, "Corps trop grand : 16 Kio au plus.");
     assert.equal(answer.headers["access-control-allow-origin"], "olvane://app");
   });
 
@@ -136,7 +137,7 @@ describe("the site over HTTP", () => {
     );
     const refused = await post(json({ total: 10_000, seenReset: 0 }));
     assert.equal(refused.status, 429);
-    assert.match(refused.json().error, /six par minute/);
+    assert.equal(refused.text, "Trop d’envois de score : 6 par minute au plus.");
     const board = (await site.request("/api/app/clicker", { token })).json();
     assert.equal(
       board.top.find((/** @type {any} */ e) => e.username === "Zoé/la reine").total,
