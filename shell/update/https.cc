@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -91,15 +92,20 @@ std::string statusText(long status) {
 
 bool isSuccess(long status) { return status >= 200 && status <= 299; }
 
-// One GET in progress: the body collected in memory up to a bound, and the
-// progress events of a successful response.
+// One GET in progress: the body collected in memory up to a bound, the
+// progress events of a successful response, and the watch for a server that
+// has gone quiet.
 struct Transfer {
   CURL* curl = nullptr;
   std::size_t maxBytes = 0;
   const ProgressSink* progress = nullptr;
+  const std::atomic<bool>* stop = nullptr;
+  std::chrono::milliseconds stallLimit{};
   std::vector<std::uint8_t> body;
   bool started = false;
   std::optional<std::string> failure;
+  curl_off_t received = 0;
+  std::chrono::steady_clock::time_point lastArrival = std::chrono::steady_clock::now();
 
   long status() const {
     long code = 0;
@@ -131,6 +137,24 @@ struct Transfer {
     started = true;
     return true;
   }
+
+  // Returns false to stop the transfer: the game is closing, or no byte of the
+  // body has arrived for the stall limit.
+  bool tick(curl_off_t downloaded) {
+    if (stop && stop->load()) {
+      failure = kStopped;
+      return false;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (downloaded != received) {
+      received = downloaded;
+      lastArrival = now;
+    } else if (now - lastArrival >= stallLimit) {
+      failure = "the server sent nothing for " + std::to_string(stallLimit.count()) + " ms";
+      return false;
+    }
+    return true;
+  }
 };
 
 std::size_t onBody(char* data, std::size_t, std::size_t size, void* transfer) {
@@ -138,9 +162,9 @@ std::size_t onBody(char* data, std::size_t, std::size_t size, void* transfer) {
 }
 
 // libcurl calls this about once a second even while nothing arrives, so a
-// request that hangs still sees the stop.
-int onTick(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+// request that hangs still sees the stop and the stall limit.
+int onTick(void* transfer, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(transfer)->tick(downloaded) ? 0 : 1;
 }
 
 struct Response {
@@ -148,9 +172,11 @@ struct Response {
   std::vector<std::uint8_t> body;
 };
 
-// Runs a GET; a failure carries the transport's own text.
+// Runs a GET, ended after `deadline` unless it is zero; a failure carries the
+// transport's own text.
 Result<Response> get(const std::string& url, const char* accept, const HttpsSettings& settings,
-                     std::size_t maxBytes, const ProgressSink* progress) {
+                     std::size_t maxBytes, std::chrono::milliseconds deadline,
+                     const ProgressSink* progress) {
   if (!isHttps(url)) return notHttps(url);
   initialiseOnce();
   Curl curl(curl_easy_init());
@@ -161,6 +187,8 @@ Result<Response> get(const std::string& url, const char* accept, const HttpsSett
   transfer.curl = curl.get();
   transfer.maxBytes = maxBytes;
   transfer.progress = progress;
+  transfer.stop = settings.stop;
+  transfer.stallLimit = settings.stallLimit;
 
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https");
@@ -179,14 +207,14 @@ Result<Response> get(const std::string& url, const char* accept, const HttpsSett
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
   // Refuses at once a body announced larger than the bound.
   curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-  if (settings.stop) {
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onTick);
-    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, settings.stop);
-    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
-  }
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(settings.connectDeadline.count()));
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(deadline.count()));
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onTick);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
 
   CURLcode code = curl_easy_perform(curl.get());
-  if (code == CURLE_ABORTED_BY_CALLBACK) return Failure{kStopped};
   if (transfer.failure) return Failure{*transfer.failure};
   if (code == CURLE_FILESIZE_EXCEEDED)
     return Failure{"the download is larger than the updater accepts (" + std::to_string(maxBytes) +
@@ -215,7 +243,8 @@ Result<std::optional<std::string>> fetchManifest(const std::vector<std::string>&
                                                  const HttpsSettings& settings) {
   std::optional<std::string> transportFailure;
   for (const auto& endpoint : endpoints) {
-    auto response = get(endpoint, "application/json", settings, kMaxManifestBytes, nullptr);
+    auto response = get(endpoint, "application/json", settings, kMaxManifestBytes,
+                        settings.manifestDeadline, nullptr);
     if (!response) {
       transportFailure = response.error();
       continue;
@@ -231,8 +260,9 @@ Result<std::optional<std::string>> fetchManifest(const std::vector<std::string>&
 Result<std::vector<std::uint8_t>> downloadPackage(const std::string& url,
                                                   const HttpsSettings& settings,
                                                   const ProgressSink& progress) {
-  auto response =
-      get(url, "application/octet-stream", settings, settings.maxPackageBytes, &progress);
+  // No deadline on the whole: a package may take long on a slow but live line.
+  auto response = get(url, "application/octet-stream", settings, settings.maxPackageBytes,
+                      std::chrono::milliseconds::zero(), &progress);
   if (!response) return Failure{response.error()};
   if (!isSuccess(response->status))
     return Failure{"Download request failed with status: " + statusText(response->status)};

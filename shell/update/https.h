@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,18 @@ inline constexpr std::size_t kMaxManifestBytes = 1 << 20;
 // release is a few megabytes; this leaves room for many years of growth.
 inline constexpr std::size_t kMaxPackageBytes = std::size_t{256} << 20;
 
+// Every request ends by itself, so a server that stops answering shows the
+// player a failure to retry or dismiss in place of a banner waiting for ever.
+// A server that is up completes the connection and its TLS handshake within
+// seconds even on a poor line.
+inline constexpr std::chrono::milliseconds kConnectDeadline = std::chrono::seconds(20);
+// A live line, however slow, delivers something within this time; a package
+// may take as long as it needs as long as its bytes keep coming.
+inline constexpr std::chrono::milliseconds kStallLimit = std::chrono::seconds(30);
+// The manifest is a few hundred bytes: past this, whole, the check gives up.
+// It leaves room for a slow connection and a slow answer after it.
+inline constexpr std::chrono::milliseconds kManifestDeadline = std::chrono::seconds(60);
+
 struct HttpsSettings {
   std::string userAgent;
   // Certificate authorities to trust in place of the system's; only tests set
@@ -31,6 +44,10 @@ struct HttpsSettings {
   // When set, a request ends soon after it turns true: the game is closing and
   // nobody waits for the answer any more.
   const std::atomic<bool>* stop = nullptr;
+  // Tests shorten these to see a hang end within a second or two.
+  std::chrono::milliseconds connectDeadline = kConnectDeadline;
+  std::chrono::milliseconds stallLimit = kStallLimit;
+  std::chrono::milliseconds manifestDeadline = kManifestDeadline;
 };
 
 inline constexpr const char* kStopped = "the request was stopped as the game closed";

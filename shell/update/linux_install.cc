@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <array>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -79,9 +81,20 @@ void syncFolder(const std::filesystem::path& folder) {
   close(descriptor);
 }
 
+// The new program is already in place: a self-check that throws has not
+// vouched for it, so it is rolled back like one that failed.
+bool passes(const SelfCheck& selfCheck, const std::filesystem::path& program) {
+  try {
+    return selfCheck(program);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
-Result<std::vector<std::uint8_t>> programFromPackage(std::span<const std::uint8_t> package) {
+Result<std::vector<std::uint8_t>> programFromPackage(std::span<const std::uint8_t> package,
+                                                     std::size_t maxBytes) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
@@ -98,11 +111,22 @@ Result<std::vector<std::uint8_t>> programFromPackage(std::span<const std::uint8_
   if (index < 0 || zip_stat_index(archive.get(), index, 0, &stat) != 0 ||
       !(stat.valid & ZIP_STAT_SIZE))
     return Failure{kProgramNotInPackage};
+  if (stat.size > maxBytes)
+    return Failure{"the package's program is larger than the updater accepts (" +
+                   std::to_string(maxBytes) + " bytes)"};
   std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), index, 0));
-  std::vector<std::uint8_t> program(stat.size);
-  if (!entry ||
-      zip_fread(entry.get(), program.data(), program.size()) != static_cast<zip_int64_t>(stat.size))
-    return Failure{"the package's program cannot be read"};
+  if (!entry) return Failure{kProgramUnreadable};
+  // Grows with what the archive really yields, never past the claim.
+  std::vector<std::uint8_t> program;
+  std::array<std::uint8_t, 1 << 16> chunk;
+  for (;;) {
+    zip_int64_t read = zip_fread(entry.get(), chunk.data(), chunk.size());
+    if (read < 0 || static_cast<zip_uint64_t>(read) > stat.size - program.size())
+      return Failure{kProgramUnreadable};
+    if (read == 0) break;
+    program.insert(program.end(), chunk.begin(), chunk.begin() + read);
+  }
+  if (program.size() != stat.size) return Failure{kProgramUnreadable};
   return program;
 }
 
@@ -122,7 +146,7 @@ Result<Done> replaceProgram(const std::filesystem::path& program,
   next.release();
   syncFolder(folder);
 
-  if (!selfCheck(program)) {
+  if (!passes(selfCheck, program)) {
     bool restored = linkOver(previous, program);
     syncFolder(folder);
     return Failure{restored ? kRolledBack : kNotRestored};

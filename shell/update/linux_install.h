@@ -6,6 +6,7 @@
 // fails its self-check, the previous one goes back in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@ inline constexpr std::string_view kPreviousSuffix = ".previous";
 
 inline constexpr const char* kProgramNotInPackage =
     "binary for the current target not found in the archive";
+inline constexpr const char* kProgramUnreadable = "the package's program cannot be read";
 // Shown after "Echec : " in the banner.
 inline constexpr const char* kSystemInstallation =
     "le jeu est installé pour tout le système : mettez-le à jour avec le gestionnaire de "
@@ -35,8 +37,12 @@ inline constexpr const char* kNotRestored =
     "jeu.";
 
 // The program inside a verified ZIP package; nothing else of the archive is
-// read, so no name in it can choose where anything is written.
-Result<std::vector<std::uint8_t>> programFromPackage(std::span<const std::uint8_t> package);
+// read, so no name in it can choose where anything is written. A signature
+// vouches for the archive's bytes, not for the sizes it claims: a program said
+// to be larger than `maxBytes` is refused before anything is set aside for it,
+// and one whose bytes do not match its claim is refused as unreadable.
+Result<std::vector<std::uint8_t>> programFromPackage(std::span<const std::uint8_t> package,
+                                                     std::size_t maxBytes);
 
 // Whether the program at this path starts and passes its own checks.
 using SelfCheck = std::function<bool(const std::filesystem::path& program)>;

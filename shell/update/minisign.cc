@@ -137,17 +137,19 @@ Result<Done> verifyPackage(std::span<const std::uint8_t> package, std::string_vi
   if (signature->keyId != key->keyId) return Failure{std::string(kOtherKey)};
   if (!signatureHolds(package, *key, *signature)) return Failure{std::string(kVerificationFailed)};
 
-  if (auto stated = signedVersion(signature->trustedComment)) {
-    auto signedText = withoutVPrefix(*stated);
-    auto announcedText = withoutVPrefix(announcedVersion);
-    auto signedParsed = parseVersion(signedText);
-    auto announcedParsed = parseVersion(announcedText);
-    if (!signedParsed || !announcedParsed || !sameVersion(*signedParsed, *announcedParsed))
-      return Failure{"The update was signed for version " + std::string(signedText) +
-                     " but the update endpoint announced version " + std::string(announcedText) +
-                     ". The endpoint response may have been tampered with to force installing a "
-                     "different release."};
-  }
+  // Without the version it was signed for, a package the release key once
+  // signed could be offered again as any newer release.
+  auto stated = signedVersion(signature->trustedComment);
+  if (!stated) return Failure{std::string(kNoSignedVersion)};
+  auto signedText = withoutVPrefix(*stated);
+  auto announcedText = withoutVPrefix(announcedVersion);
+  auto signedParsed = parseVersion(signedText);
+  auto announcedParsed = parseVersion(announcedText);
+  if (!signedParsed || !announcedParsed || !sameVersion(*signedParsed, *announcedParsed))
+    return Failure{"The update was signed for version " + std::string(signedText) +
+                   " but the update endpoint announced version " + std::string(announcedText) +
+                   ". The endpoint response may have been tampered with to force installing a "
+                   "different release."};
   return Done{};
 }
 

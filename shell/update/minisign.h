@@ -18,11 +18,14 @@ inline constexpr std::string_view kSignatureNotBase64 =
 inline constexpr std::string_view kOtherKey =
     "The signature was created with a different key than the one provided";
 inline constexpr std::string_view kVerificationFailed = "The signature verification failed";
+inline constexpr std::string_view kNoSignedVersion =
+    "The signature does not name the version it was signed for";
 
 // `publicKey` is the base64 of a minisign public-key file, `signature` the
 // base64 of a minisign signature file; `announcedVersion` is the version the
-// manifest offers. When the trusted comment names the version it was signed
-// for, that version must be the announced one.
+// manifest offers. The trusted comment must name the version it was signed for
+// in a "version:" item (tools/release.sh always writes one), and that version
+// must be the announced one.
 Result<Done> verifyPackage(std::span<const std::uint8_t> package, std::string_view publicKey,
                            std::string_view signature, std::string_view announcedVersion);
 

@@ -1,5 +1,6 @@
 // The updater as the host uses it: one call to look for a newer release, one to
-// download, verify and install the release found.
+// download, verify and install the release found. Neither throws: whatever goes
+// wrong inside, memory running out included, comes back as its failure.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,7 @@ inline constexpr const char* kNoReleaseKey =
     "this build carries no release key, so it does not update itself";
 inline constexpr const char* kNoEndpoint =
     "this build knows no update address, so it does not update itself";
+inline constexpr const char* kOutOfMemory = "the update ran out of memory";
 
 // "olvane-updater/<version>".
 std::string userAgent(const std::string& version);

@@ -21,6 +21,9 @@ inline constexpr const char* kTestKeyVariable = "OLVANE_TEST_RELEASE_PUBLIC_KEY"
 inline constexpr const char* kTestAuthorityVariable = "OLVANE_TEST_AUTHORITY";
 // The running version as the updater compares it.
 inline constexpr const char* kTestVersionVariable = "OLVANE_TEST_VERSION";
+// How long a request may receive nothing, in milliseconds (a positive whole
+// number), so a test sees a stalled download fail within seconds.
+inline constexpr const char* kTestStallLimitVariable = "OLVANE_TEST_STALL_LIMIT_MS";
 
 update::UpdaterSettings updaterSettings(const Launch& launch, const Environment& environment);
 

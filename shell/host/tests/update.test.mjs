@@ -9,9 +9,11 @@ import { after, afterEach, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
+import { createServer as createHttpsServer } from "node:https";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, join } from "node:path";
+import { crc32 } from "node:zlib";
 import { startSite } from "../../../site/tests/e2e/harness.mjs";
 import { OLVANE, endProcess, exitCodes, makeHome, processesRunning, startGame, stopAll, waitFor } from "./driver.mjs";
 
@@ -64,6 +66,75 @@ function publish(program) {
     stdio: "ignore",
   });
   return join(releases, `olvane-${BUILT_VERSION}-linux-${process.arch === "arm64" ? "aarch64" : "x86_64"}.zip`);
+}
+
+/**
+ * Changes every platform's entry of the published manifest.
+ * @param {(platform: { url: string, signature: string }) => void} change
+ */
+function editManifest(change) {
+  const file = join(releases, "maj.json");
+  const manifest = JSON.parse(readFileSync(file, "utf8"));
+  for (const platform of Object.values(manifest.platforms)) change(platform);
+  writeFileSync(file, JSON.stringify(manifest));
+}
+
+/**
+ * Puts `bytes` in place of the package at `zip` and signs them with the release
+ * key as the release command does, trusted comment and all.
+ * @param {string} zip
+ * @param {Buffer} bytes
+ */
+function signInPlace(zip, bytes) {
+  writeFileSync(zip, bytes);
+  const comment = `version:${BUILT_VERSION}\tfile:${basename(zip)}`;
+  execFileSync("minisign", ["-S", "-s", join(work, "release.key"), "-m", zip, "-x", `${zip}.minisig`, "-t", comment], {
+    stdio: "ignore",
+  });
+  const signature = readFileSync(`${zip}.minisig`).toString("base64");
+  editManifest((platform) => (platform.signature = signature));
+}
+
+/**
+ * A ZIP archive of one entry stored as is, whose local header and central
+ * directory both claim `claimed` bytes for `content`, in ZIP64 fields as an
+ * archive that large would carry them.
+ * @param {string} name
+ * @param {Buffer} content
+ * @param {bigint} claimed
+ */
+function zipClaiming(name, content, claimed) {
+  const extra = Buffer.alloc(20);
+  extra.writeUInt16LE(0x0001, 0); // ZIP64 extended information: both sizes
+  extra.writeUInt16LE(16, 2);
+  extra.writeBigUInt64LE(claimed, 4);
+  extra.writeBigUInt64LE(BigInt(content.length), 12);
+  const nameBytes = Buffer.from(name);
+  // The local header and the central directory alike, from the version needed
+  // to the extra field's length: stored, 1980-01-01, sizes in the extra field.
+  const common = Buffer.alloc(26);
+  common.writeUInt16LE(45, 0);
+  common.writeUInt16LE(0x21, 8);
+  common.writeUInt32LE(crc32(content), 10);
+  common.writeUInt32LE(0xffffffff, 14);
+  common.writeUInt32LE(0xffffffff, 18);
+  common.writeUInt16LE(nameBytes.length, 22);
+  common.writeUInt16LE(extra.length, 24);
+  const local = Buffer.concat([Buffer.from([0x50, 0x4b, 0x03, 0x04]), common, nameBytes, extra, content]);
+  const central = Buffer.concat([
+    Buffer.from([0x50, 0x4b, 0x01, 0x02, 0x1e, 0x03]),
+    common,
+    Buffer.alloc(14), // comment, disk, attributes, the local header at offset 0
+    nameBytes,
+    extra,
+  ]);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(1, 8);
+  end.writeUInt16LE(1, 10);
+  end.writeUInt32LE(central.length, 12);
+  end.writeUInt32LE(local.length, 16);
+  return Buffer.concat([local, central, end]);
 }
 
 /**
@@ -235,5 +306,59 @@ test("a game closed while its check hangs ends at once with 0", async () => {
   } finally {
     for (const socket of connections) socket.destroy();
     silent.close();
+  }
+});
+
+test("a download that stalls fails after the stall limit; tried again, a signed program claiming 2^62 bytes is refused; the game plays on", async () => {
+  const zip = publish(OLVANE);
+  signInPlace(zip, zipClaiming("olvane", Buffer.from("#!/bin/sh\nexit 0\n"), 2n ** 62n));
+  const lying = readFileSync(zip);
+  // The first request gets half the package, then nothing; the next ones get it whole.
+  /** @type {import("node:http").ServerResponse[]} */
+  const requests = [];
+  const server = createHttpsServer(
+    { key: readFileSync(join(site.dir, "server.key")), cert: readFileSync(join(site.dir, "server.pem")) },
+    (request, response) => {
+      requests.push(response);
+      response.writeHead(200, { "Content-Type": "application/zip", "Content-Length": lying.length });
+      if (requests.length === 1) response.write(lying.subarray(0, lying.length >> 1));
+      else response.end(lying);
+    },
+  );
+  await new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(undefined)));
+  const address = /** @type {import("node:net").AddressInfo} */ (server.address());
+  editManifest((platform) => (platform.url = `https://127.0.0.1:${address.port}/${basename(zip)}`));
+  try {
+    const installed = installOldProgram();
+    const home = makeHome({
+      program: installed.program,
+      env: { ...testSettings, OLVANE_TEST_STALL_LIMIT_MS: "1000" },
+    });
+    const game = await gameWithBanner(home);
+
+    await installFails(game, "Echec : the server sent nothing for 1000 ms");
+    /** @type {string[]} */
+    const texts = await game.run("return window.majTextes;");
+    assert.deepEqual(texts.slice(-2), ["Telechargement 50 %", "Echec : the server sent nothing for 1000 ms"], texts.join(" | "));
+
+    await game.run(`document.getElementById("majok").click(); return true;`);
+    await waitFor(() => requests.length === 2, "the second try to reach the server");
+    await waitFor(async () => (await bannerOf(game)).installable, "the second try to end", 30000);
+    assert.deepEqual(await bannerOf(game), {
+      shown: true,
+      text: "Echec : the package's program is larger than the updater accepts (268435456 bytes)",
+      installable: true,
+      later: true,
+    });
+    assert.ok(readFileSync(installed.program).equals(installed.before), "nothing was installed");
+    assert.equal(await game.run("return document.readyState;"), "complete");
+    assert.deepEqual(exitCodes(home), []);
+
+    await game.run(`document.getElementById("majnon").click(); return true;`);
+    assert.equal((await bannerOf(game)).shown, false);
+  } finally {
+    for (const response of requests) response.destroy();
+    server.closeAllConnections();
+    server.close();
   }
 });

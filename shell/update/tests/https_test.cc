@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "scratch.h"
@@ -159,20 +162,123 @@ TEST_F(Https, StopsAPackageLargerThanTheBound) {
   EXPECT_EQ(unannounced.error(), expected);
 }
 
-// A server that takes the connection and never answers: without the stop, the
-// request would wait for ever (the updater sets no time limit).
-TEST(HttpsStop, EndsARequestThatHangsSoonAfterTheGameCloses) {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  socklen_t length = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::string url =
-      "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/maj.json";
+// Runs `request` with a stop that comes after a bound far above every limit a
+// test sets, so a request that would hang for ever ends as stopped, and fails
+// the test, in place of hanging it.
+template <typename Request>
+auto bounded(HttpsSettings options, const Request& request) {
+  std::atomic<bool> stop = false;
+  options.stop = &stop;
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool done = false;
+  std::thread guard([&] {
+    std::unique_lock lock(mutex);
+    if (!answered.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) stop = true;
+  });
+  auto result = request(options);
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  answered.notify_all();
+  guard.join();
+  return result;
+}
 
+// A server that stops sending, half-way through a package or right after the
+// manifest's headers, ends the request as a failure once the stall limit has
+// passed with nothing: the banner can then say so.
+TEST_F(Https, EndsARequestWhoseServerStopsSending) {
+  const std::string body(100000, 'x');
+  server_.answer("/p.zip", {200, "OK", body, true, 16384, {}, 40000});
+  server_.answer("/maj.json", {200, "OK", body, true, 0, {}, 0});
+  auto options = settings();
+  options.stallLimit = std::chrono::milliseconds(500);
+
+  auto package =
+      bounded(options, [&](const HttpsSettings& limited) { return download("/p.zip", limited); });
+  ASSERT_FALSE(package);
+  EXPECT_EQ(package.error(), "the server sent nothing for 500 ms");
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.front()["event"], "Started");
+  EXPECT_EQ(events_.back()["event"], "Progress");
+
+  auto manifest = bounded(options, [&](const HttpsSettings& limited) {
+    return fetchManifest({server_.url("/maj.json")}, limited);
+  });
+  ASSERT_FALSE(manifest);
+  EXPECT_EQ(manifest.error(), "the server sent nothing for 500 ms");
+}
+
+// Bytes that keep coming, however slowly, keep a package going; the manifest,
+// a few hundred bytes, has a deadline of its own for the whole request.
+TEST_F(Https, HoldsOnlyTheManifestToADeadlineForTheWhole) {
+  server_.answer("/trickle",
+                 {200, "OK", std::string(12, 'x'), true, 1, std::chrono::milliseconds(100)});
+  auto options = settings();
+  options.stallLimit = std::chrono::milliseconds(1000);
+  options.manifestDeadline = std::chrono::milliseconds(500);
+  auto manifest = bounded(options, [&](const HttpsSettings& limited) {
+    return fetchManifest({server_.url("/trickle")}, limited);
+  });
+  ASSERT_FALSE(manifest);
+  EXPECT_THAT(manifest.error(), HasSubstr("Operation timed out"));
+  auto package =
+      bounded(options, [&](const HttpsSettings& limited) { return download("/trickle", limited); });
+  ASSERT_TRUE(package) << package.error();
+  EXPECT_EQ(package->size(), 12u);
+}
+
+// A server that takes the connection and never answers, not even the TLS
+// handshake.
+class SilentServer {
+ public:
+  SilentServer() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener_, 4) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("the silent server cannot listen on loopback");
+    url_ = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/maj.json";
+  }
+  ~SilentServer() { close(listener_); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  const std::string& url() const { return url_; }
+
+ private:
+  int listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  std::string url_;
+};
+
+// The transport's own words for a connection that took too long.
+const auto kTimedOut = ::testing::AnyOf(HasSubstr("timeout"), HasSubstr("timed out"));
+
+TEST(HttpsDeadline, EndsARequestWhoseServerNeverCompletesTheConnection) {
+  SilentServer silent;
+  HttpsSettings options{"olvane-updater/0.4.1", "", kMaxPackageBytes};
+  options.connectDeadline = std::chrono::milliseconds(300);
+  auto manifest = bounded(options, [&](const HttpsSettings& limited) {
+    return fetchManifest({silent.url()}, limited);
+  });
+  ASSERT_FALSE(manifest);
+  EXPECT_THAT(manifest.error(), kTimedOut);
+  auto package = bounded(options, [&](const HttpsSettings& limited) {
+    return downloadPackage(silent.url(), limited, nullptr);
+  });
+  ASSERT_FALSE(package);
+  EXPECT_THAT(package.error(), kTimedOut);
+}
+
+// The same server while the game closes: the request ends at once, well before
+// any deadline.
+TEST(HttpsStop, EndsARequestThatHangsSoonAfterTheGameCloses) {
+  SilentServer silent;
   std::atomic<bool> stop = false;
   HttpsSettings settings{"olvane-updater/0.4.1", "", kMaxPackageBytes, &stop};
   std::thread closing([&] {
@@ -180,11 +286,10 @@ TEST(HttpsStop, EndsARequestThatHangsSoonAfterTheGameCloses) {
     stop = true;
   });
   auto started = std::chrono::steady_clock::now();
-  auto manifest = fetchManifest({url}, settings);
-  auto package = downloadPackage(url, settings, nullptr);
+  auto manifest = fetchManifest({silent.url()}, settings);
+  auto package = downloadPackage(silent.url(), settings, nullptr);
   auto waited = std::chrono::steady_clock::now() - started;
   closing.join();
-  close(listener);
 
   ASSERT_FALSE(manifest);
   EXPECT_EQ(manifest.error(), kStopped);

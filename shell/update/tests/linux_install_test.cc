@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "scratch.h"
+#include "shell/update/https.h"
 #include "shell/update/self_check_run.h"
 #include "zip_writer.h"
 
@@ -31,7 +34,8 @@ std::vector<std::uint8_t> zipOf(const Scratch& scratch,
 TEST(PackageContents, GivesTheProgramAtTheArchivesTopLevel) {
   Scratch scratch;
   auto program = programFromPackage(
-      zipOf(scratch, {{"LISEZMOI.txt", "notes"}, {"olvane", kNewProgram}, {"x/olvane", "other"}}));
+      zipOf(scratch, {{"LISEZMOI.txt", "notes"}, {"olvane", kNewProgram}, {"x/olvane", "other"}}),
+      kMaxPackageBytes);
   ASSERT_TRUE(program) << program.error();
   EXPECT_EQ(std::string(program->begin(), program->end()), kNewProgram);
 }
@@ -44,11 +48,46 @@ TEST(PackageContents, RefusesAnArchiveWithoutTheProgram) {
            {{"olvane.exe", kNewProgram}},
            {{"Olvane", kNewProgram}},
        }) {
-    auto program = programFromPackage(zipOf(scratch, files));
+    auto program = programFromPackage(zipOf(scratch, files), kMaxPackageBytes);
     ASSERT_FALSE(program) << files[0].first;
     EXPECT_EQ(program.error(), kProgramNotInPackage);
   }
-  EXPECT_FALSE(programFromPackage(bytesOf("PK\x03\x04 truncated")));
+  EXPECT_FALSE(programFromPackage(bytesOf("PK\x03\x04 truncated"), kMaxPackageBytes));
+}
+
+struct SizeClaimCase {
+  const char* what;
+  std::uint64_t claim;
+  const char* failure;  // none: the program comes out whole
+};
+
+// The signature vouches for the archive, not for what its headers claim: a
+// claim past the package limit is refused before anything is set aside for it,
+// and a claim that does not match the entry's bytes fails the reading.
+TEST(PackageContents, HoldsTheProgramsSizeClaimToTheLimitAndToItsBytes) {
+  // Longer than one read, so the claim is checked across reads.
+  const std::string program = kNewProgram + std::string(150000, '#');
+  const std::string larger = "the package's program is larger than the updater accepts (" +
+                             std::to_string(kMaxPackageBytes) + " bytes)";
+  const SizeClaimCase cases[] = {
+      {"the truth", program.size(), nullptr},
+      {"2^62 bytes", std::uint64_t{1} << 62, larger.c_str()},
+      {"4 GiB", 0xfffffffe, larger.c_str()},
+      {"one byte past the limit", kMaxPackageBytes + 1, larger.c_str()},
+      {"more than it holds", program.size() + 1, kProgramUnreadable},
+      {"less than it holds", program.size() - 1, kProgramUnreadable},
+  };
+  for (const auto& [what, claim, failure] : cases) {
+    auto read = programFromPackage(bytesOf(testing::zipClaiming("olvane", program, claim)),
+                                   kMaxPackageBytes);
+    if (!failure) {
+      ASSERT_TRUE(read) << what << ": " << read.error();
+      EXPECT_EQ(std::string(read->begin(), read->end()), program) << what;
+    } else {
+      ASSERT_FALSE(read) << what;
+      EXPECT_EQ(read.error(), failure) << what;
+    }
+  }
 }
 
 class Replacing : public ::testing::Test {
@@ -86,15 +125,23 @@ TEST_F(Replacing, PutsTheNewProgramInPlaceAndKeepsThePreviousOne) {
   EXPECT_EQ(folderNames(), (std::vector<std::string>{"olvane", "olvane.previous"}));
 }
 
+// A self-check that throws (memory running out) has not vouched for the new
+// program either.
 TEST_F(Replacing, PutsThePreviousProgramBackWhenTheNewOneFailsItsSelfCheck) {
-  writeFile(previous(), "an older release");
-  auto result = replaceProgram(program_, bytesOf(kNewProgram), [](const auto&) { return false; });
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), kRolledBack);
-  EXPECT_EQ(readFile(program_), kOldProgram);
-  EXPECT_EQ(access(program_.c_str(), X_OK), 0);
-  EXPECT_EQ(readFile(previous()), kOldProgram);
-  EXPECT_EQ(folderNames(), (std::vector<std::string>{"olvane", "olvane.previous"}));
+  const std::vector<std::pair<const char*, SelfCheck>> failing = {
+      {"refuses", [](const auto&) { return false; }},
+      {"throws", [](const auto&) -> bool { throw std::bad_alloc(); }},
+  };
+  for (const auto& [what, selfCheck] : failing) {
+    writeFile(previous(), "an older release");
+    auto result = replaceProgram(program_, bytesOf(kNewProgram), selfCheck);
+    ASSERT_FALSE(result) << what;
+    EXPECT_EQ(result.error(), kRolledBack) << what;
+    EXPECT_EQ(readFile(program_), kOldProgram) << what;
+    EXPECT_EQ(access(program_.c_str(), X_OK), 0) << what;
+    EXPECT_EQ(readFile(previous()), kOldProgram) << what;
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"olvane", "olvane.previous"})) << what;
+  }
 }
 
 // A program the player may not replace: the folder belongs to the system. Root

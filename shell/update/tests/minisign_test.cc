@@ -82,20 +82,37 @@ TEST_F(Signatures, RefusesAnEditedTrustedComment) {
   EXPECT_EQ(result.error(), kVerificationFailed);
 }
 
-TEST_F(Signatures, HoldsTheSignedVersionToTheAnnouncedOne) {
-  auto result = verify(kPackage, sign("release", "-t 'timestamp:1\tversion:0.5.1'"), "0.5.0");
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(),
-            "The update was signed for version 0.5.1 but the update endpoint announced version "
-            "0.5.0. The endpoint response may have been tampered with to force installing a "
-            "different release.");
-  auto prefixed = verify(kPackage, sign("release", "-t 'file:p.zip\tversion:v0.5.0'"), "0.5.0");
-  EXPECT_TRUE(prefixed) << prefixed.error();
-}
+struct TrustedCommentCase {
+  const char* options;  // for minisign -S
+  const char* announced;
+  std::string_view failure;  // empty: accepted
+};
 
-TEST_F(Signatures, AcceptsATrustedCommentWithoutVersion) {
-  auto result = verify(kPackage, sign("release", "-t 'timestamp:1765000000\tfile:p.zip'"));
-  EXPECT_TRUE(result) << result.error();
+// The trusted comment must name the version it was signed for, and that must
+// be the announced one: otherwise a package the release key once signed could
+// be offered again as any newer release.
+TEST_F(Signatures, HoldsTheSignedVersionToTheAnnouncedOne) {
+  const std::string otherVersion =
+      "The update was signed for version 0.5.1 but the update endpoint announced version 0.5.0. "
+      "The endpoint response may have been tampered with to force installing a different "
+      "release.";
+  const TrustedCommentCase cases[] = {
+      {"-t 'version:0.5.0\tfile:p.zip'", "0.5.0", ""},
+      {"-t 'file:p.zip\tversion:v0.5.0'", "0.5.0", ""},
+      {"-t 'timestamp:1\tversion:0.5.1'", "0.5.0", otherVersion},
+      {"-t 'timestamp:1765000000\tfile:p.zip'", "0.5.0", kNoSignedVersion},
+      {"", "0.5.0", kNoSignedVersion},  // minisign's own comment: timestamp and file name
+      {"-t 'versions:0.5.0'", "0.5.0", kNoSignedVersion},
+  };
+  for (const auto& [options, announced, failure] : cases) {
+    auto result = verify(kPackage, sign("release", options), announced);
+    if (failure.empty()) {
+      EXPECT_TRUE(result) << options << ": " << result.error();
+    } else {
+      ASSERT_FALSE(result) << options;
+      EXPECT_EQ(result.error(), failure) << options;
+    }
+  }
 }
 
 TEST_F(Signatures, RefusesASignatureThatIsNotBase64) {

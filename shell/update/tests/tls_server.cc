@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -87,6 +88,13 @@ void TlsServer::serve() {
   }
 }
 
+void TlsServer::waitForTheClientToLeave(int connection) {
+  while (!stopping_) {
+    pollfd open{connection, POLLIN, 0};
+    if (poll(&open, 1, 50) != 0) return;  // closed, or a last word before closing
+  }
+}
+
 void TlsServer::handle(int connection) {
   SSL* tls = SSL_new(static_cast<SSL_CTX*>(context_));
   SSL_set_fd(tls, connection);
@@ -113,12 +121,17 @@ void TlsServer::handle(int connection) {
   if (reply.announceLength) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
   head += "\r\n";
   SSL_write(tls, head.data(), static_cast<int>(head.size()));
-  std::size_t piece = reply.pieceBytes ? reply.pieceBytes : reply.body.size();
-  for (std::size_t at = 0; at < reply.body.size(); at += piece) {
-    auto part = reply.body.substr(at, piece);
-    SSL_write(tls, part.data(), static_cast<int>(part.size()));
-    if (reply.pieceBytes) usleep(2000);  // lets the client read the pieces apart
+  const std::size_t sent =
+      std::min(reply.body.size(), reply.stallAfter.value_or(std::string::npos));
+  std::size_t piece = reply.pieceBytes ? reply.pieceBytes : std::max<std::size_t>(sent, 1);
+  for (std::size_t at = 0; at < sent && !stopping_; at += piece) {
+    auto part = reply.body.substr(at, std::min(piece, sent - at));
+    // A client that gave up reading ends the reply.
+    if (SSL_write(tls, part.data(), static_cast<int>(part.size())) <= 0) break;
+    // Lets the client read the pieces apart.
+    if (reply.pieceBytes) std::this_thread::sleep_for(reply.pieceGap);
   }
+  if (reply.stallAfter) waitForTheClientToLeave(connection);
   SSL_shutdown(tls);
   SSL_free(tls);
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +19,12 @@ struct Reply {
   int status = 200;
   std::string reason = "OK";
   std::string body;
-  bool announceLength = true;  // without it the body ends when the connection closes
-  std::size_t pieceBytes = 0;  // when set, the body is sent in pieces of this size
+  bool announceLength = true;             // without it the body ends when the connection closes
+  std::size_t pieceBytes = 0;             // when set, the body is sent in pieces of this size
+  std::chrono::milliseconds pieceGap{2};  // the pause after each piece
+  // When set, only this much of the body is sent; then the server says nothing
+  // more and holds the connection open until the client leaves.
+  std::optional<std::size_t> stallAfter;
 };
 
 // The files of a certificate authority and of a server certificate for
@@ -46,6 +52,7 @@ class TlsServer {
  private:
   void serve();
   void handle(int connection);
+  void waitForTheClientToLeave(int connection);
 
   void* context_ = nullptr;  // SSL_CTX
   int listener_ = -1;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "scratch.h"
 #include "shell/update/minisign.h"
 #include "tls_server.h"
@@ -152,6 +155,27 @@ TEST_F(Updating, RefusesASignedPackageThatIsNotAZipArchive) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "invalid updater binary format");
   EXPECT_EQ(readFile(program_), kOldProgram);
+}
+
+// An operation runs on a thread of the game: whatever is thrown inside it,
+// memory running out above all, must come back as its failure, not end the game.
+TEST_F(Updating, TurnsWhatIsThrownInsideTheInstallationIntoItsFailure) {
+  auto package = zipHolding(kNewProgram);
+  publish(package, package);
+  auto found = checkForUpdate(settings());
+  ASSERT_TRUE(found && *found) << (found ? "nothing found" : found.error());
+  const std::vector<std::pair<ProgressSink, std::string>> throwing = {
+      {[](const ProgressEvent&) { throw std::bad_alloc(); }, kOutOfMemory},
+      {[](const ProgressEvent&) { throw std::runtime_error("the page is gone"); },
+       "the page is gone"},
+  };
+  for (const auto& [sink, failure] : throwing) {
+    auto result = downloadAndInstall(**found, settings(), sink, program_,
+                                     [](const std::filesystem::path&) { return true; });
+    ASSERT_FALSE(result) << failure;
+    EXPECT_EQ(result.error(), failure);
+    EXPECT_EQ(readFile(program_), kOldProgram);
+  }
 }
 
 TEST_F(Updating, DoesNothingWithoutAReleaseKeyOrAnAddress) {
