@@ -44,6 +44,10 @@ input (never from the command line, where other users could see it).
 
 Options of every command:
   --database FILE     SQLite database, created when missing (olvane-site.db)
+  --postgres CONNINFO PostgreSQL instead (libpq connection string, such as
+                      "host=127.0.0.1 dbname=olvane user=olvane"): several site
+                      processes may serve from one database; the schema is made
+                      or migrated at start; backup runs pg_dump (custom format)
 
 Options of serve:
   --address ADDR      address to listen on (127.0.0.1); plain HTTP only on loopback
@@ -89,6 +93,8 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
     const std::string& value = args[++i];
     if (arg == "--database") {
       line.database = value;
+    } else if (arg == "--postgres") {
+      line.postgres = value;
     } else if (arg == "--address") {
       line.listen.address = value;
     } else if (arg == "--port") {

@@ -13,6 +13,8 @@ struct CommandLine {
   // serve, create-account, set-password, set-profile, reset-leaderboard, backup, help.
   std::string command;
   std::string database = "olvane-site.db";
+  // A PostgreSQL connection string; when given, the store is there instead.
+  std::string postgres;
   ListenOptions listen;
   std::string releasesDir;
   std::string filesDir;

@@ -38,6 +38,12 @@ int64_t systemClock() {
       .count();
 }
 
+SiteConfig withDefaults(SiteConfig config) {
+  if (!config.clock) config.clock = systemClock;
+  if (!config.makeLimit) config.makeLimit = inMemoryLimit;
+  return config;
+}
+
 HttpResponse json(int status, const nlohmann::json& value) {
   return {status, "application/json; charset=utf-8", value.dump(), {}, {}};
 }
@@ -87,18 +93,19 @@ std::string HttpRequest::header(std::string_view name) const {
 
 Site::Site(Store& store, SiteConfig settings)
     : store_(store),
-      config_(std::move(settings)),
-      posts_(config_.postsPerMinute, 60'000),
-      signUps_(config_.signUpsPerHour, 3'600'000),
-      signIns_(config_.signIn) {
-  if (!config_.clock) config_.clock = systemClock;
-}
+      config_(withDefaults(std::move(settings))),
+      posts_(config_.makeLimit("posts", config_.postsPerMinute, 60'000)),
+      signUps_(config_.makeLimit("sign-ups", config_.signUpsPerHour, 3'600'000)),
+      signIns_(config_.signIn, config_.makeLimit) {}
 
 HttpResponse Site::handle(const HttpRequest& request) {
   auto segments = segmentsOf(request.target);
   HttpResponse response;
   try {
     response = route(request, segments);
+  } catch (const StoreUnavailable&) {
+    response = jsonError(503, "Base de données injoignable : réessaie dans un instant.");
+    response.headers.emplace_back("Retry-After", "5");
   } catch (const std::exception& error) {
     // The log line shows the status; the detail stays out of the answer.
     response = jsonError(500, "Erreur interne du site.");
@@ -143,6 +150,9 @@ HttpResponse Site::route(const HttpRequest& request, const std::vector<std::stri
       if (method == "DELETE") return signOut(request);
       return methodNotAllowed("GET, POST, DELETE");
     }
+  }
+  if (segments.size() == 2 && segments[0] == "api" && segments[1] == "health") {
+    return reads ? health() : methodNotAllowed("GET");
   }
   if (segments.size() == 3 && segments[0] == "api" && segments[1] == "files") {
     if (!reads) return methodNotAllowed("GET");
@@ -239,7 +249,7 @@ HttpResponse Site::postScore(const HttpRequest& request) {
     seenReset = seen->get<double>();
   }
   int64_t now = config_.clock();
-  if (!posts_.take(std::to_string(*owner), now)) {
+  if (!posts_->take(std::to_string(*owner), now)) {
     auto response = jsonError(429, "Trop d’envois de score : six par minute au plus.");
     response.headers.emplace_back("Retry-After", "10");
     return response;
@@ -305,6 +315,13 @@ HttpResponse Site::home() {
   return homePage({top->data(), shown}, store_.accountCount());
 }
 
+HttpResponse Site::health() {
+  if (!store_.reachable()) {
+    return jsonError(503, "Base de données injoignable : réessaie dans un instant.");
+  }
+  return json(200, {{"ok", true}});
+}
+
 HttpResponse Site::signUp(const HttpRequest& request) {
   SignUpForm form{std::string(trimSpaces(formField(request.body, "pseudo"))),
                   std::string(trimSpaces(formField(request.body, "email"))),
@@ -324,7 +341,7 @@ HttpResponse Site::signUp(const HttpRequest& request) {
   if (password != formField(request.body, "mdp2")) {
     return refuse(400, "Les deux mots de passe ne sont pas les mêmes.");
   }
-  if (!signUps_.take(request.remoteAddress, config_.clock())) {
+  if (!signUps_->take(request.remoteAddress, config_.clock())) {
     return refuse(429, "Trop d’inscriptions depuis cette adresse : réessaie dans une heure.");
   }
   auto created = store_.createAccount(
