@@ -122,6 +122,7 @@ int serveSite(Store& store, const CommandLine& line) {
   config.origins = line.origins;
   config.releasesDir = line.releasesDir;
   config.filesDir = line.filesDir;
+  config.behindProxy = line.behindProxy;
   config.postsPerMinute = static_cast<size_t>(line.postsPerMinute);
   config.tokenLifetimeMs = static_cast<int64_t>(line.tokenDays) * 24 * 3600 * 1000;
   Site site(store, config);

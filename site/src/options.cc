@@ -63,6 +63,8 @@ Options of serve:
   --posts-per-minute N  score posts one account may send a minute (6)
   --threads N         worker threads, one per open connection (64)
   --quiet             no request log (otherwise one line per request on stderr)
+  --behind-proxy      behind nginx on this machine: per-address limits use the
+                      X-Real-IP header of requests from loopback
 
 The first line on standard output is "listening on http(s)://ADDRESS:PORT".
 Limits: request bodies up to 16 KiB (413 beyond); six score posts a minute per
@@ -83,6 +85,10 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (arg == "--quiet") {
       line.quiet = true;
+      continue;
+    }
+    if (arg == "--behind-proxy") {
+      line.behindProxy = true;
       continue;
     }
     if (!arg.starts_with("--")) {

@@ -22,6 +22,7 @@ struct CommandLine {
   int tokenDays = 30;
   int postsPerMinute = 6;
   bool quiet = false;
+  bool behindProxy = false;
   // Commands about one account, and the backup's target file.
   std::string argument;
   std::optional<std::string> email;

@@ -9,6 +9,7 @@
 #include "site/src/cors.h"
 #include "site/src/files.h"
 #include "site/src/names.h"
+#include "site/src/options.h"
 #include "site/src/pages.h"
 #include "site/src/secrets.h"
 #include "site/src/text.h"
@@ -206,7 +207,7 @@ HttpResponse Site::login(const HttpRequest& request) {
   const auto& secret = password->get_ref<const std::string&>();
   int64_t now = config_.clock();
   std::string throttleKey = lowerAscii(identifier);
-  if (!signIns_.admit(throttleKey, request.remoteAddress, now)) {
+  if (!signIns_.admit(throttleKey, clientAddress(request), now)) {
     auto response = jsonError(429, "Trop de tentatives de connexion : réessaie plus tard.");
     response.headers.emplace_back("Retry-After", "60");
     return response;
@@ -315,6 +316,14 @@ HttpResponse Site::home() {
   return homePage({top->data(), shown}, store_.accountCount());
 }
 
+std::string Site::clientAddress(const HttpRequest& request) const {
+  if (config_.behindProxy && isLoopback(request.remoteAddress)) {
+    std::string named = request.header("X-Real-IP");
+    if (!named.empty()) return named;
+  }
+  return request.remoteAddress;
+}
+
 HttpResponse Site::health() {
   if (!store_.reachable()) {
     return jsonError(503, "Base de données injoignable : réessaie dans un instant.");
@@ -341,7 +350,7 @@ HttpResponse Site::signUp(const HttpRequest& request) {
   if (password != formField(request.body, "mdp2")) {
     return refuse(400, "Les deux mots de passe ne sont pas les mêmes.");
   }
-  if (!signUps_->take(request.remoteAddress, config_.clock())) {
+  if (!signUps_->take(clientAddress(request), config_.clock())) {
     return refuse(429, "Trop d’inscriptions depuis cette adresse : réessaie dans une heure.");
   }
   auto created = store_.createAccount(

@@ -37,6 +37,9 @@ struct SiteConfig {
   // Where the limits count: this process's memory unless given (processes sharing
   // a database give one that counts in it).
   LimitFactory makeLimit;
+  // Behind a proxy on this machine (nginx): a request from loopback counts against
+  // the address the proxy names in X-Real-IP.
+  bool behindProxy = false;
   // Wall clock in ms since the epoch; tests move their own.
   std::function<int64_t()> clock;
 };
@@ -58,6 +61,8 @@ class Site {
   HttpResponse home();
   HttpResponse signUp(const HttpRequest& request);
   HttpResponse health();
+  // The player's network address, for the per-address limits.
+  std::string clientAddress(const HttpRequest& request) const;
   // The account behind the request's bearer token, or the 401 to send.
   std::optional<int64_t> authenticate(const HttpRequest& request, HttpResponse& refusal);
   std::string topJson(const std::shared_ptr<const std::vector<LeaderEntry>>& top);
