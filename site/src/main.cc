@@ -116,7 +116,7 @@ int serveSite(Store& store, const CommandLine& line) {
   if (auto* shared = dynamic_cast<PgStore*>(&store)) {
     // Every process on the database counts the same limits.
     config.makeLimit = [shared](std::string_view kind, size_t max, int64_t windowMs) {
-      return std::make_unique<PgLimit>(shared->pool(), std::string(kind), max, windowMs);
+      return std::make_unique<PgLimit>(shared->limitPool(), std::string(kind), max, windowMs);
     };
   }
   config.origins = line.origins;

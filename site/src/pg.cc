@@ -70,6 +70,10 @@ PgResult PgConnection::check(PGresult* raw) {
 PgResult PgConnection::exec(const char* sql) { return check(PQexec(handle_, sql)); }
 
 PgResult PgConnection::run(const PgQuery& query, std::initializer_list<PgParam> params) {
+  return run(query, std::vector<PgParam>(params));
+}
+
+PgResult PgConnection::run(const PgQuery& query, const std::vector<PgParam>& params) {
   if (!prepared_.contains(query.name)) {
     check(PQprepare(handle_, query.name, query.sql, 0, nullptr));
     prepared_.emplace(query.name);
@@ -110,7 +114,9 @@ PgPool::Lease PgPool::lease() {
   }
   lock.unlock();
   try {
-    return {*this, std::make_unique<PgConnection>(conninfo_)};
+    auto connection = std::make_unique<PgConnection>(conninfo_);
+    if (!setup_.empty()) connection->exec(setup_.c_str());
+    return {*this, std::move(connection)};
   } catch (...) {
     giveBack(nullptr);
     throw;

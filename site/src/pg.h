@@ -77,6 +77,7 @@ class PgConnection {
   // Statements without values: schema changes, BEGIN, COMMIT, LISTEN.
   PgResult exec(const char* sql);
   PgResult run(const PgQuery& query, std::initializer_list<PgParam> params);
+  PgResult run(const PgQuery& query, const std::vector<PgParam>& params);
   // True once the link to the server is lost: the connection is good for nothing.
   bool broken() const { return PQstatus(handle_) != CONNECTION_OK; }
   PGconn* raw() const { return handle_; }
@@ -107,7 +108,9 @@ class PgTransaction {
 class PgPool {
  public:
   class Lease;
-  PgPool(std::string conninfo, size_t size) : conninfo_(std::move(conninfo)), size_(size) {}
+  // `setup` runs once on each new connection (session settings), unless empty.
+  PgPool(std::string conninfo, size_t size, std::string setup = "")
+      : conninfo_(std::move(conninfo)), size_(size), setup_(std::move(setup)) {}
   Lease lease();
   const std::string& conninfo() const { return conninfo_; }
 
@@ -116,6 +119,7 @@ class PgPool {
 
   std::string conninfo_;
   size_t size_;
+  std::string setup_;
   std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<std::unique_ptr<PgConnection>> idle_;

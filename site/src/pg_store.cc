@@ -180,7 +180,8 @@ std::string number(double value) { return *PgParam(value).text; }
 
 }  // namespace
 
-PgStore::PgStore(const std::string& conninfo) : pool_(conninfo, 6) {
+PgStore::PgStore(const std::string& conninfo)
+    : pool_(conninfo, 6), limitPool_(conninfo, 4, "SET synchronous_commit = off") {
   {
     auto connection = pool_.lease();
     migrate(*connection);

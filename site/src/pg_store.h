@@ -49,8 +49,11 @@ class PgStore : public Store {
   void backupTo(const std::string& path) override;
   bool reachable() override;
 
-  // The pool the shared limits count with.
-  PgPool& pool() { return pool_; }
+  // The pool the shared limits count with. Its commits do not wait for the disk:
+  // a crash of the server may forget the last fraction of a second of counted
+  // events, which lets a few more attempts through, while waiting for the disk at
+  // every counted request would cost each post and sign-in a sync of its own.
+  PgPool& limitPool() { return limitPool_; }
 
  private:
   struct Placed {
@@ -70,6 +73,7 @@ class PgStore : public Store {
   void topMayHaveChanged();
 
   PgPool pool_;
+  PgPool limitPool_;
   std::mutex writerMutex_;
   std::unique_ptr<PgConnection> writer_;
 

@@ -32,7 +32,7 @@ struct PgLimits {
   PgFactory fresh;
   PgStore store{conninfo()};
   std::unique_ptr<Limit> make(std::string_view kind, size_t max, int64_t windowMs) {
-    return std::make_unique<PgLimit>(store.pool(), std::string(kind), max, windowMs);
+    return std::make_unique<PgLimit>(store.limitPool(), std::string(kind), max, windowMs);
   }
 };
 
@@ -46,8 +46,8 @@ class SharedServer : public testing::Test {
 };
 
 TEST_F(SharedServer, LimitsHoldAcrossProcessesEvenWhenTheyCountAtOnce) {
-  PgLimit viaFirst(first_.pool(), "posts", 6, 60'000);
-  PgLimit viaSecond(second_.pool(), "posts", 6, 60'000);
+  PgLimit viaFirst(first_.limitPool(), "posts", 6, 60'000);
+  PgLimit viaSecond(second_.limitPool(), "posts", 6, 60'000);
   std::atomic<int> taken = 0;
   std::vector<std::thread> posters;
   for (int i = 0; i < 8; ++i) {

@@ -78,7 +78,7 @@ export async function startNginx(dir, sitePorts) {
   const port = await freePort();
   const example = readFileSync(path.join(SITE_DIR, "nginx-cluster.conf"), "utf8");
   const servers = sitePorts
-    .map((p) => `    server 127.0.0.1:${p} max_fails=1 fail_timeout=2s;`)
+    .map((p) => `    server 127.0.0.1:${p} max_fails=3 fail_timeout=5s;`)
     .join("\n");
   const site = example
     .replace(/^ {4}server 127\.0\.0\.1:878\d.*\n/gm, "")
