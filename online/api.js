@@ -57,8 +57,10 @@ export async function api(chemin, options = {}) {
   try {
     answer = await transport.fetch(API_URL + chemin, init);
   } catch (error) {
-    // The timed abort rejects with a TimeoutError; anything else is the transport.
-    const timedOut = /** @type {{ name?: unknown } | null} */ (error)?.name === "TimeoutError";
+    // Only the time limit aborts a call: engines report it as a TimeoutError, or as
+    // a plain AbortError (WebKitGTK). Anything else is the transport.
+    const name = /** @type {{ name?: unknown } | null} */ (error)?.name;
+    const timedOut = name === "TimeoutError" || name === "AbortError";
     throw new Error(timedOut ? NO_ANSWER : UNREACHABLE);
   }
   if (answer.status === 401 && jeton) {

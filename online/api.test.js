@@ -42,6 +42,7 @@ test("answers become a value, nothing, or the message the player reads", async (
     ["a transport failure in Chromium", new TypeError("Failed to fetch"), UNREACHABLE],
     ["a transport failure in WebKit", new TypeError("Load failed"), UNREACHABLE],
     ["the time limit", new DOMException("signal timed out", "TimeoutError"), NO_ANSWER],
+    ["the time limit in WebKit", new DOMException("Fetch is aborted", "AbortError"), NO_ANSWER],
   ];
   for (const [name, reply, expected] of cases) {
     await t.test(name, async () => {

@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl libsodium-dev nlohmann-json3-dev libbrotli-dev libzip-dev
   libgtest-dev libgmock-dev minisign
   libcpp-httplib-dev libsqlite3-dev sqlite3 nginx-light wrk
+  postgresql-15 postgresql-client-15 libpq-dev
   chromium xvfb openbox xdotool wmctrl x11-utils
   gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
 )
@@ -26,6 +27,11 @@ if ((${#missing[@]})); then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# PostgreSQL refuses to run as root: the site's tests and benchmark start their
+# own server as this system user, in a temporary folder it owns.
+id -u olvane-pg >/dev/null 2>&1 ||
+  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin olvane-pg
 
 # npm ci only when the lock file changed since the last install.
 stamp=node_modules/.olvane-lock

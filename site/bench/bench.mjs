@@ -1,6 +1,8 @@
 // Load benchmark of the account site: 100,000 accounts, then score posts and
 // leaderboard reads over loopback with wrk, beside Debian's nginx serving a small
-// static JSON file with the same load in the same run. Each load runs twice: as
+// static JSON file with the same load in the same run. The site runs on SQLite,
+// then on a PostgreSQL of its own (the same accounts copied in): one process
+// alone, and two processes behind nginx (site/nginx-cluster.conf). Each load runs twice: as
 // fast as the server answers (its highest rate; latency there is mostly queueing
 // behind the other connections), then paced at --rate requests a second (the
 // latency a server meeting that rate gives); then posts and reads run together,
@@ -16,6 +18,7 @@ import { cpus, loadavg, tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs, promisify } from "node:util";
+import { startCluster } from "../tests/cluster/cluster.mjs";
 import { SITE_BIN, startSite } from "../tests/e2e/harness.mjs";
 
 const run = promisify(execFile);
@@ -119,6 +122,9 @@ try {
   const tokens = path.join(dir, "tokens.txt");
   const fill = path.join(BUILD, "olvane-site-fill");
   if (!existsSync(fill)) throw new Error(`${fill} is missing: run scripts/build.sh`);
+  const fillPostgres = path.join(BUILD, "olvane-site-fill-postgres");
+  if (!existsSync(fillPostgres))
+    throw new Error(`${fillPostgres} is missing: run scripts/build.sh`);
   for (const bin of values.before) {
     if (!existsSync(bin)) throw new Error(`${bin} is missing`);
   }
@@ -173,6 +179,33 @@ http {
     keep(name, await wrk(url, script, env, false));
     keep(`${name} at ${values.rate}/s`, await wrk(url, script, env, true));
   };
+  /** Every load on one setup. @param {string} name @param {string} url */
+  const measure = async (name, url) => {
+    await load(`${name}, score posts`, `${url}/api/app/clicker`, "post.lua");
+    await load(`${name}, leaderboard reads`, `${url}/api/app/clicker`, "read.lua");
+    // As players do: reads while posts are written, both at the paced rate.
+    const [posts, reads] = await Promise.all([
+      wrk(`${url}/api/app/clicker`, "post.lua", env, true),
+      wrk(`${url}/api/app/clicker`, "read.lua", env, true),
+    ]);
+    keep(`${name}, posts beside reads at ${values.rate}/s`, posts);
+    keep(`${name}, reads beside posts at ${values.rate}/s`, reads);
+  };
+  // A thread per connection, for the two loads that run together; every connection
+  // comes from 127.0.0.1, so builds that count connections per address are told to
+  // let them all in.
+  const siteArgs = async (/** @type {string} */ bin) => [
+    "--quiet",
+    "--threads",
+    String(2 * connections + 8),
+    ...((await run(bin, ["--help"])).stdout.includes("--connections-per-address")
+      ? ["--connections-per-address", String(2 * connections + 8)]
+      : []),
+  ];
+  const clusters = [
+    { name: "postgres, one process", processes: 1, viaNginx: false },
+    { name: "postgres, two behind nginx", processes: 2, viaNginx: true },
+  ];
   for (let round = 1; round <= Number(values.rounds); round++) {
     console.log(`\nround ${round}, load average ${loadavg()[0].toFixed(1)}`);
     await load("nginx, static JSON", `http://127.0.0.1:${nginxPort}/small.json`, "static.lua");
@@ -181,31 +214,24 @@ http {
       const database = path.join(dir, `${build.name}.db`);
       for (const suffix of ["", "-wal", "-shm"]) rmSync(database + suffix, { force: true });
       copyFileSync(filled, database);
-      // A thread per connection, for the two loads that run together; every connection
-      // comes from 127.0.0.1, so builds that count connections per address are told
-      // to let them all in.
-      const perAddress = (await run(build.bin, ["--help"])).stdout.includes(
-        "--connections-per-address",
-      )
-        ? ["--connections-per-address", String(2 * connections + 8)]
-        : [];
-      site = await startSite({
-        dir,
-        database,
-        bin: build.bin,
-        args: ["--quiet", "--threads", String(2 * connections + 8), ...perAddress],
-      });
-      await load(`${build.name}, score posts`, `${site.url}/api/app/clicker`, "post.lua");
-      await load(`${build.name}, leaderboard reads`, `${site.url}/api/app/clicker`, "read.lua");
-      // As players do: reads while posts are written, both at the paced rate.
-      const [posts, reads] = await Promise.all([
-        wrk(`${site.url}/api/app/clicker`, "post.lua", env, true),
-        wrk(`${site.url}/api/app/clicker`, "read.lua", env, true),
-      ]);
-      keep(`${build.name}, posts beside reads at ${values.rate}/s`, posts);
-      keep(`${build.name}, reads beside posts at ${values.rate}/s`, reads);
+      site = await startSite({ dir, database, bin: build.bin, args: await siteArgs(build.bin) });
+      await measure(build.name, site.url);
       await site.stop();
       site = null;
+    }
+    for (const setup of clusters) {
+      // A server that waits for the disk at each commit, as in service.
+      const cluster = await startCluster({
+        processes: setup.processes,
+        args: await siteArgs(SITE_BIN),
+        postgresSettings: [],
+        beforeSites: async (conninfo) => void (await run(fillPostgres, [filled, conninfo])),
+      });
+      try {
+        await measure(setup.name, setup.viaNginx ? cluster.url : cluster.sites[0].url);
+      } finally {
+        await cluster.close();
+      }
     }
     console.log(`load average after the round ${loadavg()[0].toFixed(1)}`);
   }
@@ -223,7 +249,7 @@ http {
   }
   const rate = (/** @type {string} */ name) => median((all.get(name) ?? []).map((r) => r.rate));
   const ceiling = rate("nginx, static JSON");
-  for (const build of builds) {
+  for (const build of [...builds, ...clusters]) {
     console.log(
       `${build.name}: posts at ${((100 * rate(`${build.name}, score posts`)) / ceiling).toFixed(1)} % ` +
         `of nginx, reads at ${((100 * rate(`${build.name}, leaderboard reads`)) / ceiling).toFixed(1)} %`,

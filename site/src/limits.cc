@@ -55,15 +55,19 @@ size_t SlidingLimit::keys() {
   return events_.size();
 }
 
+std::unique_ptr<Limit> inMemoryLimit(std::string_view /*kind*/, size_t max, int64_t windowMs) {
+  return std::make_unique<SlidingLimit>(max, windowMs);
+}
+
 bool SignInThrottle::admit(const std::string& account, const std::string& address, int64_t nowMs) {
-  if (!addressAttempts_.take(address, nowMs)) return false;
-  return accountFailures_.wouldAllow(account, nowMs);
+  if (!addressAttempts_->take(address, nowMs)) return false;
+  return accountFailures_->wouldAllow(account, nowMs);
 }
 
 void SignInThrottle::failed(const std::string& account, int64_t nowMs) {
-  accountFailures_.record(account, nowMs);
+  accountFailures_->record(account, nowMs);
 }
 
-void SignInThrottle::succeeded(const std::string& account) { accountFailures_.clear(account); }
+void SignInThrottle::succeeded(const std::string& account) { accountFailures_->clear(account); }
 
 }  // namespace olvane::site

@@ -10,6 +10,8 @@
 #include "site/src/names.h"
 #include "site/src/options.h"
 #include "site/src/pages.h"
+#include "site/src/pg_limit.h"
+#include "site/src/pg_store.h"
 #include "site/src/secrets.h"
 #include "site/src/server.h"
 #include "site/src/site.h"
@@ -111,9 +113,16 @@ int setProfile(Store& store, const CommandLine& line) {
 
 int serveSite(Store& store, const CommandLine& line) {
   SiteConfig config;
+  if (auto* shared = dynamic_cast<PgStore*>(&store)) {
+    // Every process on the database counts the same limits.
+    config.makeLimit = [shared](std::string_view kind, size_t max, int64_t windowMs) {
+      return std::make_unique<PgLimit>(shared->limitPool(), std::string(kind), max, windowMs);
+    };
+  }
   config.origins = line.origins;
   config.releasesDir = line.releasesDir;
   config.filesDir = line.filesDir;
+  config.behindProxy = line.behindProxy;
   config.postsPerMinute = static_cast<size_t>(line.postsPerMinute);
   config.tokenLifetimeMs = static_cast<int64_t>(line.tokenDays) * 24 * 3600 * 1000;
   Site site(store, config);
@@ -165,7 +174,13 @@ int run(const std::vector<std::string>& args) {
     sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   }
-  SqliteStore store(line.database);
+  std::unique_ptr<Store> opened;
+  if (line.postgres.empty()) {
+    opened = std::make_unique<SqliteStore>(line.database);
+  } else {
+    opened = std::make_unique<PgStore>(line.postgres);
+  }
+  Store& store = *opened;
   if (line.command == "serve") return serveSite(store, line);
   if (line.command == "create-account") return createAccount(store, line);
   if (line.command == "set-password") return setPassword(store, line);

@@ -44,6 +44,10 @@ input (never from the command line, where other users could see it).
 
 Options of every command:
   --database FILE     SQLite database, created when missing (olvane-site.db)
+  --postgres CONNINFO PostgreSQL instead (libpq connection string, such as
+                      "host=127.0.0.1 dbname=olvane user=olvane"): several site
+                      processes may serve from one database; the schema is made
+                      or migrated at start; backup runs pg_dump (custom format)
 
 Options of serve:
   --address ADDR      address to listen on (127.0.0.1); plain HTTP only on loopback
@@ -62,6 +66,9 @@ Options of serve:
   --connections-per-address N  connections one client address (an IPv6 /64) may hold
                       open at once (32); behind a reverse proxy, at least the proxy's
   --quiet             no request log (otherwise one line per request on stderr)
+  --behind-proxy      behind nginx on this machine: per-address limits use the
+                      X-Real-IP header of requests from loopback, and the count of
+                      connections per address is left to the proxy
 
 The first line on standard output is "listening on http(s)://ADDRESS:PORT".
 Limits: a request's line and headers (after the TLS handshake) must all arrive within
@@ -80,6 +87,7 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   std::vector<std::string> positional;
   bool customOrigins = false;
+  bool customPerAddress = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -90,6 +98,10 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
       line.quiet = true;
       continue;
     }
+    if (arg == "--behind-proxy") {
+      line.behindProxy = true;
+      continue;
+    }
     if (!arg.starts_with("--")) {
       positional.push_back(arg);
       continue;
@@ -98,6 +110,8 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
     const std::string& value = args[++i];
     if (arg == "--database") {
       line.database = value;
+    } else if (arg == "--postgres") {
+      line.postgres = value;
     } else if (arg == "--address") {
       line.listen.address = value;
     } else if (arg == "--port") {
@@ -118,6 +132,7 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, "--connections-per-address needs a number from 1 to 1000000"};
       }
       line.listen.limits.perAddress = static_cast<size_t>(*connections);
+      customPerAddress = true;
     } else if (arg == "--releases") {
       line.releasesDir = value;
     } else if (arg == "--files") {
@@ -154,6 +169,11 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (takesArgument) line.argument = positional[1];
   if (!customOrigins) line.origins = defaultOrigins();
+  // Behind a proxy every connection comes from the proxy, which holds the count per
+  // player itself.
+  if (line.behindProxy && !customPerAddress) {
+    line.listen.limits.perAddress = line.listen.limits.maxConnections;
+  }
   if (line.listen.certFile.empty() != line.listen.keyFile.empty()) {
     return {std::nullopt, "--cert and --key go together"};
   }

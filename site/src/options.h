@@ -13,6 +13,8 @@ struct CommandLine {
   // serve, create-account, set-password, set-profile, reset-leaderboard, backup, help.
   std::string command;
   std::string database = "olvane-site.db";
+  // A PostgreSQL connection string; when given, the store is there instead.
+  std::string postgres;
   ListenOptions listen;
   std::string releasesDir;
   std::string filesDir;
@@ -20,6 +22,7 @@ struct CommandLine {
   int tokenDays = 30;
   int postsPerMinute = 6;
   bool quiet = false;
+  bool behindProxy = false;
   // Commands about one account, and the backup's target file.
   std::string argument;
   std::optional<std::string> email;

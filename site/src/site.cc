@@ -9,6 +9,7 @@
 #include "site/src/cors.h"
 #include "site/src/files.h"
 #include "site/src/names.h"
+#include "site/src/options.h"
 #include "site/src/pages.h"
 #include "site/src/secrets.h"
 #include "site/src/text.h"
@@ -36,6 +37,12 @@ int64_t systemClock() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+SiteConfig withDefaults(SiteConfig config) {
+  if (!config.clock) config.clock = systemClock;
+  if (!config.makeLimit) config.makeLimit = inMemoryLimit;
+  return config;
 }
 
 HttpResponse json(int status, const nlohmann::json& value) {
@@ -89,18 +96,19 @@ std::string HttpRequest::header(std::string_view name) const {
 
 Site::Site(Store& store, SiteConfig settings)
     : store_(store),
-      config_(std::move(settings)),
-      posts_(config_.postsPerMinute, 60'000),
-      signUps_(config_.signUpsPerHour, 3'600'000),
-      signIns_(config_.signIn) {
-  if (!config_.clock) config_.clock = systemClock;
-}
+      config_(withDefaults(std::move(settings))),
+      posts_(config_.makeLimit("posts", config_.postsPerMinute, 60'000)),
+      signUps_(config_.makeLimit("sign-ups", config_.signUpsPerHour, 3'600'000)),
+      signIns_(config_.signIn, config_.makeLimit) {}
 
 HttpResponse Site::handle(const HttpRequest& request) {
   auto segments = segmentsOf(request.target);
   HttpResponse response;
   try {
     response = route(request, segments);
+  } catch (const StoreUnavailable&) {
+    response = textError(503, "Base de données injoignable : réessaie dans un instant.");
+    response.headers.emplace_back("Retry-After", "5");
   } catch (const std::exception& error) {
     // The log line shows the status; the detail stays out of the answer.
     response = textError(500, "Erreur interne du site.");
@@ -146,6 +154,9 @@ HttpResponse Site::route(const HttpRequest& request, const std::vector<std::stri
       if (method == "DELETE") return signOut(request);
       return methodNotAllowed("GET, POST, DELETE");
     }
+  }
+  if (segments.size() == 2 && segments[0] == "api" && segments[1] == "health") {
+    return reads ? health() : methodNotAllowed("GET");
   }
   if (segments.size() == 3 && segments[0] == "api" && segments[1] == "files") {
     if (!reads) return methodNotAllowed("GET");
@@ -199,7 +210,7 @@ HttpResponse Site::login(const HttpRequest& request) {
   const auto& secret = password->get_ref<const std::string&>();
   int64_t now = config_.clock();
   std::string throttleKey = lowerAscii(identifier);
-  if (!signIns_.admit(throttleKey, request.remoteAddress, now)) {
+  if (!signIns_.admit(throttleKey, clientAddress(request), now)) {
     auto response = textError(429, "Trop de tentatives de connexion : réessaie plus tard.");
     response.headers.emplace_back("Retry-After", "60");
     return response;
@@ -242,7 +253,7 @@ HttpResponse Site::postScore(const HttpRequest& request) {
     seenReset = seen->get<double>();
   }
   int64_t now = config_.clock();
-  if (!posts_.take(std::to_string(*owner), now)) {
+  if (!posts_->take(std::to_string(*owner), now)) {
     auto response =
         textError(429, "Trop d’envois de score : " + std::to_string(config_.postsPerMinute) +
                            " par minute au plus.");
@@ -310,6 +321,21 @@ HttpResponse Site::home() {
   return homePage({top->data(), shown}, store_.accountCount());
 }
 
+std::string Site::clientAddress(const HttpRequest& request) const {
+  if (config_.behindProxy && isLoopback(request.remoteAddress)) {
+    std::string named = request.header("X-Real-IP");
+    if (!named.empty()) return named;
+  }
+  return request.remoteAddress;
+}
+
+HttpResponse Site::health() {
+  if (!store_.reachable()) {
+    return textError(503, "Base de données injoignable : réessaie dans un instant.");
+  }
+  return json(200, {{"ok", true}});
+}
+
 HttpResponse Site::signUp(const HttpRequest& request) {
   SignUpForm form{std::string(trimSpaces(formField(request.body, "pseudo"))),
                   std::string(trimSpaces(formField(request.body, "email"))),
@@ -329,7 +355,7 @@ HttpResponse Site::signUp(const HttpRequest& request) {
   if (password != formField(request.body, "mdp2")) {
     return refuse(400, "Les deux mots de passe ne sont pas les mêmes.");
   }
-  if (!signUps_.take(request.remoteAddress, config_.clock())) {
+  if (!signUps_->take(clientAddress(request), config_.clock())) {
     return refuse(429, "Trop d’inscriptions depuis cette adresse : réessaie dans une heure.");
   }
   auto created = store_.createAccount(

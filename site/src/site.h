@@ -34,6 +34,12 @@ struct SiteConfig {
   size_t signUpsPerHour = 5;
   CapRule cap;
   SignInLimits signIn;
+  // Where the limits count: this process's memory unless given (processes sharing
+  // a database give one that counts in it).
+  LimitFactory makeLimit;
+  // Behind a proxy on this machine (nginx): a request from loopback counts against
+  // the address the proxy names in X-Real-IP.
+  bool behindProxy = false;
   // Wall clock in ms since the epoch; tests move their own.
   std::function<int64_t()> clock;
 };
@@ -54,14 +60,17 @@ class Site {
   HttpResponse profile(const std::string& name);
   HttpResponse home();
   HttpResponse signUp(const HttpRequest& request);
+  HttpResponse health();
+  // The player's network address, for the per-address limits.
+  std::string clientAddress(const HttpRequest& request) const;
   // The account behind the request's bearer token, or the 401 to send.
   std::optional<int64_t> authenticate(const HttpRequest& request, HttpResponse& refusal);
   std::string topJson(const std::shared_ptr<const std::vector<LeaderEntry>>& top);
 
   Store& store_;
   SiteConfig config_;
-  SlidingLimit posts_;
-  SlidingLimit signUps_;
+  std::unique_ptr<Limit> posts_;
+  std::unique_ptr<Limit> signUps_;
   SignInThrottle signIns_;
   std::mutex topTextMutex_;
   std::shared_ptr<const std::vector<LeaderEntry>> topTextFor_;

@@ -389,4 +389,13 @@ void SqliteStore::backupTo(const std::string& target) {
   }
 }
 
+bool SqliteStore::reachable() {
+  try {
+    accountCount();
+    return true;
+  } catch (const SqliteError&) {
+    return false;
+  }
+}
+
 }  // namespace olvane::site

@@ -42,6 +42,7 @@ class SqliteStore : public Store {
   int64_t accountCount() override;
   int64_t resetLeaderboard(int64_t nowMs) override;
   void backupTo(const std::string& path) override;
+  bool reachable() override;
 
  private:
   struct Reader;

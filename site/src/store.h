@@ -1,17 +1,25 @@
 // Everything the site keeps, behind one small interface: accounts, tokens, scores
-// and leaderboard resets. SQLite implements it (sqlite_store.h); a server database
-// could take its place without touching the routes.
+// and leaderboard resets. SQLite implements it on one machine (sqlite_store.h),
+// PostgreSQL for several site processes sharing one database (pg_store.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace olvane::site {
+
+// Thrown when the database cannot be reached for now: the site answers 503 and
+// serves again once it is back.
+class StoreUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct Account {
   int64_t id = 0;
@@ -98,6 +106,9 @@ class Store {
 
   // A consistent copy of everything into a new file, while the site goes on serving.
   virtual void backupTo(const std::string& path) = 0;
+
+  // Whether the database answers right now (the health check of a proxy in front).
+  virtual bool reachable() = 0;
 };
 
 }  // namespace olvane::site

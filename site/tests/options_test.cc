@@ -28,6 +28,16 @@ TEST(CommandLine, DefaultOriginsAreTheGamesOwn) {
   EXPECT_EQ(parsed.line->listen.address, "127.0.0.1");
 }
 
+TEST(CommandLine, BehindAProxyTheConnectionCountIsTheProxys) {
+  ConnectionLimits defaults;
+  auto count = [](std::vector<std::string> args) {
+    return parseCommandLine(args).line->listen.limits.perAddress;
+  };
+  EXPECT_EQ(count({"serve"}), defaults.perAddress);
+  EXPECT_EQ(count({"serve", "--behind-proxy"}), defaults.maxConnections);
+  EXPECT_EQ(count({"serve", "--behind-proxy", "--connections-per-address", "40"}), 40U);
+}
+
 TEST(CommandLine, PlainHttpOnlyOnLoopback) {
   EXPECT_TRUE(parseCommandLine({"serve", "--address", "::1"}).line);
   EXPECT_TRUE(parseCommandLine({"serve", "--address", "127.0.0.2"}).line);

@@ -398,5 +398,37 @@ TEST_F(Routes, SignUpCreatesAnAccountOrSaysWhy) {
   EXPECT_EQ(call("GET", "/inscription").status, 200);
 }
 
+TEST_F(Routes, TheHealthCheckAnswers200WhileTheDatabaseAnswers) {
+  auto health = call("GET", "/api/health");
+  EXPECT_EQ(health.status, 200);
+  EXPECT_EQ(call("POST", "/api/health").status, 405);
+}
+
+TEST(BehindProxy, PerAddressLimitsCountTheAddressTheLocalProxyNames) {
+  TempFolder folder;
+  SqliteStore store(folder.file("site.db"));
+  for (bool behindProxy : {false, true}) {
+    SiteConfig settings;
+    settings.signUpsPerHour = 1;
+    settings.behindProxy = behindProxy;
+    Site site(store, settings);
+    auto signUp = [&](const std::string& name, const std::string& from, const std::string& via) {
+      HttpRequest request{"POST",
+                          "/inscription",
+                          {{"X-Real-IP", from}},
+                          "pseudo=" + name + "&mdp=bonjour-olvane&mdp2=bonjour-olvane",
+                          via};
+      return site.handle(request).status;
+    };
+    std::string suffix = behindProxy ? "b" : "a";
+    EXPECT_EQ(signUp("un" + suffix, "203.0.113.1", "127.0.0.1"), 201);
+    // Two players behind the proxy are two addresses only when the proxy is trusted.
+    EXPECT_EQ(signUp("deux" + suffix, "203.0.113.2", "127.0.0.1"), behindProxy ? 201 : 429);
+    // A header from a remote peer names nothing.
+    EXPECT_EQ(signUp("trois" + suffix, "203.0.113.3", "198.51.100.7"), 201);
+    EXPECT_EQ(signUp("quatre" + suffix, "203.0.113.4", "198.51.100.7"), 429);
+  }
+}
+
 }  // namespace
 }  // namespace olvane::site

@@ -1,0 +1,140 @@
+#include "site/src/pg.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace olvane::site {
+
+namespace {
+
+// Codes that mean the server is gone or going: connection failures (class 08)
+// and shutdowns (57P01 to 57P03).
+bool meansUnreachable(std::string_view state) {
+  return state.starts_with("08") || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+}  // namespace
+
+PgParam::PgParam(double value) {
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.emplace(buffer, end);
+}
+
+std::string PgResult::text(int row, int column) const {
+  return {PQgetvalue(result_.get(), row, column),
+          static_cast<size_t>(PQgetlength(result_.get(), row, column))};
+}
+
+int64_t PgResult::integer(int row, int column) const {
+  return std::stoll(PQgetvalue(result_.get(), row, column));
+}
+
+double PgResult::real(int row, int column) const {
+  return std::stod(PQgetvalue(result_.get(), row, column));
+}
+
+bool PgResult::boolean(int row, int column) const {
+  return PQgetvalue(result_.get(), row, column)[0] == 't';
+}
+
+int64_t PgResult::changed() const {
+  const char* count = PQcmdTuples(result_.get());
+  return count[0] == '\0' ? 0 : std::stoll(count);
+}
+
+PgConnection::PgConnection(const std::string& conninfo) : handle_(PQconnectdb(conninfo.c_str())) {
+  if (PQstatus(handle_) != CONNECTION_OK) {
+    std::string text = handle_ != nullptr ? PQerrorMessage(handle_) : "out of memory";
+    PQfinish(handle_);
+    throw StoreUnavailable("postgres: " + text);
+  }
+  // Notices (a table that already exists...) are not the log's business.
+  PQsetNoticeProcessor(
+      handle_, [](void*, const char*) {}, nullptr);
+}
+
+PgConnection::~PgConnection() { PQfinish(handle_); }
+
+PgResult PgConnection::check(PGresult* raw) {
+  PgResult result(raw);
+  ExecStatusType status = PQresultStatus(raw);
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+  const char* field = raw != nullptr ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+  std::string state = field != nullptr ? field : "";
+  std::string text = "postgres: " + std::string(PQerrorMessage(handle_));
+  if (broken() || meansUnreachable(state)) throw StoreUnavailable(text);
+  throw PgError(text, state);
+}
+
+PgResult PgConnection::exec(const char* sql) { return check(PQexec(handle_, sql)); }
+
+PgResult PgConnection::run(const PgQuery& query, std::initializer_list<PgParam> params) {
+  return run(query, std::vector<PgParam>(params));
+}
+
+PgResult PgConnection::run(const PgQuery& query, const std::vector<PgParam>& params) {
+  if (!prepared_.contains(query.name)) {
+    check(PQprepare(handle_, query.name, query.sql, 0, nullptr));
+    prepared_.emplace(query.name);
+  }
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const PgParam& param : params) values.push_back(param.text ? param.text->c_str() : nullptr);
+  return check(PQexecPrepared(handle_, query.name, static_cast<int>(values.size()), values.data(),
+                              nullptr, nullptr, 0));
+}
+
+PgTransaction::PgTransaction(PgConnection& connection) : connection_(connection) {
+  connection_.exec("BEGIN");
+}
+
+PgTransaction::~PgTransaction() {
+  if (done_ || connection_.broken()) return;
+  try {
+    connection_.exec("ROLLBACK");
+  } catch (...) {
+    // The connection is lost or unusable; the pool drops it.
+  }
+}
+
+void PgTransaction::commit() {
+  connection_.exec("COMMIT");
+  done_ = true;
+}
+
+PgPool::Lease PgPool::lease() {
+  std::unique_lock lock(mutex_);
+  freed_.wait(lock, [&] { return !idle_.empty() || out_ < size_; });
+  ++out_;
+  if (!idle_.empty()) {
+    auto connection = std::move(idle_.back());
+    idle_.pop_back();
+    return {*this, std::move(connection)};
+  }
+  lock.unlock();
+  try {
+    auto connection = std::make_unique<PgConnection>(conninfo_);
+    if (!setup_.empty()) connection->exec(setup_.c_str());
+    return {*this, std::move(connection)};
+  } catch (...) {
+    giveBack(nullptr);
+    throw;
+  }
+}
+
+void PgPool::giveBack(std::unique_ptr<PgConnection> connection) {
+  {
+    std::lock_guard lock(mutex_);
+    --out_;
+    // A connection left inside a transaction (an error between BEGIN and the
+    // rollback) is dropped too.
+    if (connection && !connection->broken() &&
+        PQtransactionStatus(connection->raw()) == PQTRANS_IDLE) {
+      idle_.push_back(std::move(connection));
+    }
+  }
+  freed_.notify_one();
+}
+
+}  // namespace olvane::site

@@ -1,0 +1,95 @@
+// The store on a PostgreSQL server, shared by any number of site processes. Each
+// process keeps a small pool of connections, one more for its score writer (posts
+// that arrive together share one commit) and one that listens for the board's
+// changes: every score change, new account, profile change and reset is announced
+// with NOTIFY in the transaction that makes it, so each process keeps its
+// in-memory ranking and its cached top in step with all the others, and reloads
+// the ranking whenever its listening connection was lost and may have missed some.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "site/src/group_commit.h"
+#include "site/src/pg.h"
+#include "site/src/ranking.h"
+#include "site/src/store.h"
+
+namespace olvane::site {
+
+class PgStore : public Store {
+ public:
+  // Connects, creates or migrates the schema, loads the ranking; throws
+  // StoreUnavailable when the server cannot be reached.
+  explicit PgStore(const std::string& conninfo);
+  ~PgStore() override;
+
+  CreateResult createAccount(const NewAccount& account, int64_t nowMs) override;
+  std::optional<Account> findAccount(std::string_view nameOrEmail) override;
+  std::optional<Account> accountById(int64_t id) override;
+  bool setPasswordHash(std::string_view name, std::string_view hash) override;
+  bool setProfile(std::string_view name, std::string_view displayName,
+                  std::string_view avatarUrl) override;
+  void addToken(int64_t accountId, std::string_view hash, int64_t expiresAtMs) override;
+  std::optional<int64_t> tokenOwner(std::string_view hash, int64_t nowMs) override;
+  void revokeToken(std::string_view hash) override;
+  void dropExpiredTokens(int64_t nowMs) override;
+  std::optional<PostedScore> changeScore(int64_t accountId, int64_t nowMs,
+                                         const ScoreRule& rule) override;
+  std::shared_ptr<const std::vector<LeaderEntry>> top(size_t limit) override;
+  int64_t position(int64_t accountId) override;
+  int64_t accountCount() override;
+  int64_t resetLeaderboard(int64_t nowMs) override;
+  // Runs pg_dump into `path` (its custom format, for pg_restore).
+  void backupTo(const std::string& path) override;
+  bool reachable() override;
+
+  // The pool the shared limits count with. Its commits do not wait for the disk:
+  // a crash of the server may forget the last fraction of a second of counted
+  // events, which lets a few more attempts through, while waiting for the disk at
+  // every counted request would cost each post and sign-in a sync of its own.
+  PgPool& limitPool() { return limitPool_; }
+
+ private:
+  struct Placed {
+    int64_t id;
+    double score;
+    int64_t reachedAt;
+  };
+  void writeScores(const std::vector<QueuedPost*>& batch);
+  void writeScoresOnce(const std::vector<QueuedPost*>& batch);
+  // Places accounts in the ranking, noting whether the cached top may have moved.
+  void place(const std::vector<Placed>& placed);
+  // Reads every account's place into a new ranking.
+  void reload(PgConnection& connection);
+  // The listening thread: applies announcements, reconnects and reloads when cut.
+  void listen();
+  void applyAnnouncement(std::string_view payload);
+  void topMayHaveChanged();
+
+  PgPool pool_;
+  PgPool limitPool_;
+  std::mutex writerMutex_;
+  std::unique_ptr<PgConnection> writer_;
+
+  // Guards the ranking and the cached top.
+  std::shared_mutex boardMutex_;
+  Ranking ranking_;
+  uint64_t topChanges_ = 0;
+  std::shared_ptr<const std::vector<LeaderEntry>> topCache_;
+  size_t topCacheLimit_ = 0;
+  uint64_t topCacheChanges_ = 0;
+
+  std::unique_ptr<PgConnection> listener_;
+  std::atomic<bool> stopping_ = false;
+  std::thread listenThread_;
+  // Last, so that its thread stops before the connections it uses close.
+  std::unique_ptr<GroupCommit> scoreWriter_;
+};
+
+}  // namespace olvane::site

@@ -1,0 +1,88 @@
+// Two olvane-site processes on one PostgreSQL behind nginx, as the README sets
+// them up: one leaderboard, one set of limits and tokens, and a database stopped
+// and started again.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { request } from "../e2e/harness.mjs";
+import { startCluster } from "./cluster.mjs";
+
+const PASSWORD = "bonjour-olvane";
+
+/** @param {string} base @param {string} name */
+async function signIn(base, name) {
+  const answer = await request(base, "/api/app/login", {
+    method: "POST",
+    body: JSON.stringify({ username: name, password: PASSWORD }),
+  });
+  assert.equal(answer.status, 200, answer.text);
+  return answer.json().token;
+}
+
+/** @param {string} base @param {string} token @param {number} total */
+const post = (base, token, total) =>
+  request(base, "/api/app/clicker", {
+    method: "POST",
+    token,
+    body: JSON.stringify({ total, seenReset: 0 }),
+  });
+
+/** @type {Awaited<ReturnType<typeof startCluster>>} */
+let cluster;
+before(async () => {
+  cluster = await startCluster({
+    accounts: ["alice", "bob"].map((name) => ({ name, password: PASSWORD })),
+    args: ["--quiet"],
+  });
+});
+after(async () => {
+  await cluster?.close();
+});
+
+test("two processes share one leaderboard, one post limit and one sign-out", async () => {
+  const [a, b] = cluster.sites;
+  const alice = await signIn(cluster.url, "alice");
+  const bob = await signIn(a.url, "bob");
+  assert.equal((await post(a.url, bob, 900)).status, 200);
+  const board = (await request(b.url, "/api/app/clicker", { token: alice })).json();
+  assert.equal(board.top[0].username, "bob", "a post through one process shows on the other");
+  assert.equal(board.rang, 2);
+
+  // Six a minute, whichever process the posts reach: nginx sends them in turn.
+  for (let i = 1; i <= 5; i++)
+    assert.equal((await post(cluster.url, alice, i)).status, 200, `${i}`);
+  assert.equal((await post(a.url, alice, 6)).status, 200);
+  for (const base of [cluster.url, a.url, b.url]) {
+    assert.equal((await post(base, alice, 7)).status, 429, base);
+  }
+
+  assert.equal(
+    (await request(a.url, "/api/app/clicker", { method: "DELETE", token: bob })).status,
+    204,
+  );
+  assert.equal((await request(b.url, "/api/app/clicker", { token: bob })).status, 401);
+});
+
+test("a stopped database answers 503 in French, then the site serves again", async () => {
+  await cluster.postgres.stop();
+  for (const site of cluster.sites) {
+    const health = await request(site.url, "/api/health");
+    assert.equal(health.status, 503);
+    const refused = await request(site.url, "/api/app/login", {
+      method: "POST",
+      body: JSON.stringify({ username: "alice", password: PASSWORD }),
+    });
+    assert.equal(refused.status, 503);
+    assert.equal(refused.text, "Base de données injoignable : réessaie dans un instant.");
+  }
+  await cluster.postgres.start();
+  for (const site of cluster.sites) {
+    let status = 0;
+    for (let i = 0; i < 100 && status !== 200; i++) {
+      status = (await request(site.url, "/api/health")).status;
+      if (status !== 200) await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.equal(status, 200, "no restart needed");
+    const token = await signIn(site.url, "bob");
+    assert.equal((await request(site.url, "/api/app/clicker", { token })).status, 200);
+  }
+});

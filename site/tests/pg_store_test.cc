@@ -1,0 +1,126 @@
+// The store and the limits on a real PostgreSQL, started once for this binary:
+// the cases every store passes, then what only a shared server brings.
+#include "site/src/pg_store.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "site/src/pg_limit.h"
+#include "site/src/site.h"
+#include "site/tests/limit_cases.h"
+#include "site/tests/store_cases.h"
+#include "site/tests/test_postgres.h"
+
+namespace olvane::site {
+namespace {
+
+[[maybe_unused]] testing::Environment* const kServer =
+    testing::AddGlobalTestEnvironment(new TestPostgres);
+
+const std::string& conninfo() { return TestPostgres::instance().conninfo(); }
+
+// An empty database; each store opened on it is one site process.
+struct PgFactory {
+  PgFactory() { TestPostgres::instance().wipe(); }
+  std::unique_ptr<Store> open() { return std::make_unique<PgStore>(conninfo()); }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, StoreCases, PgFactory);
+
+struct PgLimits {
+  PgFactory fresh;
+  PgStore store{conninfo()};
+  std::unique_ptr<Limit> make(std::string_view kind, size_t max, int64_t windowMs) {
+    return std::make_unique<PgLimit>(store.limitPool(), std::string(kind), max, windowMs);
+  }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, LimitCases, PgLimits);
+
+class SharedServer : public testing::Test {
+ protected:
+  PgFactory fresh_;
+  PgStore first_{conninfo()};
+  PgStore second_{conninfo()};
+};
+
+TEST_F(SharedServer, LimitsHoldAcrossProcessesEvenWhenTheyCountAtOnce) {
+  PgLimit viaFirst(first_.limitPool(), "posts", 6, 60'000);
+  PgLimit viaSecond(second_.limitPool(), "posts", 6, 60'000);
+  std::atomic<int> taken = 0;
+  std::vector<std::thread> posters;
+  for (int i = 0; i < 8; ++i) {
+    posters.emplace_back([&, i] {
+      for (int j = 0; j < 5; ++j) taken += (i % 2 == 0 ? viaFirst : viaSecond).take("7", 1000);
+    });
+  }
+  for (auto& poster : posters) poster.join();
+  EXPECT_EQ(taken, 6);
+  EXPECT_FALSE(viaSecond.wouldAllow("7", 60'999));
+  EXPECT_TRUE(viaFirst.wouldAllow("7", 61'000));
+}
+
+TEST_F(SharedServer, EveryProcessFollowsTheOthersScoresAndSeesTheirSignOuts) {
+  ASSERT_EQ(first_.createAccount({"a", "", "", "", "h"}, 1000), CreateResult::kCreated);
+  ASSERT_EQ(second_.createAccount({"b", "", "", "", "h"}, 1000), CreateResult::kCreated);
+  int64_t a = first_.findAccount("a")->id, b = first_.findAccount("b")->id;
+  EXPECT_TRUE(eventually([&] { return first_.position(b) == 2 && second_.position(a) == 1; }));
+  second_.changeScore(b, 2000, [](const Account&, int64_t) { return ScoreChange{50, 50}; });
+  EXPECT_TRUE(eventually([&] { return first_.position(b) == 1 && first_.position(a) == 2; }));
+  EXPECT_TRUE(eventually([&] { return (*first_.top(10))[0].name == "b"; }));
+  first_.addToken(a, "hash", 10'000);
+  EXPECT_EQ(second_.tokenOwner("hash", 5000), a);
+  first_.revokeToken("hash");
+  EXPECT_FALSE(second_.tokenOwner("hash", 5000));
+}
+
+TEST(PgSchema, ProcessesStartingTogetherApplyEachMigrationOnce) {
+  PgFactory fresh;
+  std::vector<std::thread> starting;
+  std::atomic<int> started = 0;
+  for (int i = 0; i < 3; ++i) {
+    starting.emplace_back([&] {
+      PgStore store(conninfo());
+      ++started;
+    });
+  }
+  for (auto& thread : starting) thread.join();
+  EXPECT_EQ(started, 3);
+  PgConnection connection(conninfo());
+  EXPECT_EQ(connection.exec("SELECT count(*), max(version) FROM schema_version").integer(0, 0), 1);
+}
+
+TEST(PgOutage, AStoppedDatabaseAnswers503AndTheSiteServesAgainOnceItIsBack) {
+  PgFactory fresh;
+  PgStore store(conninfo());
+  Site site(store, {});
+  auto health = [&] { return site.handle({"GET", "/api/health", {}, "", "127.0.0.1"}).status; };
+  ASSERT_EQ(store.createAccount({"a", "", "", "", "h"}, 1000), CreateResult::kCreated);
+  int64_t a = store.findAccount("a")->id;
+  EXPECT_EQ(health(), 200);
+
+  TestPostgres::instance().stop();
+  EXPECT_EQ(health(), 503);
+  auto refused = site.handle(
+      {"POST", "/api/app/login", {}, R"({"username":"a","password":"p"})", "127.0.0.1"});
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_NE(refused.body.find("injoignable"), std::string::npos);
+  auto keep = [](const Account& stored, int64_t) { return ScoreChange{stored.total, 7}; };
+  EXPECT_THROW(store.changeScore(a, 2000, keep), StoreUnavailable);
+
+  TestPostgres::instance().start();
+  EXPECT_TRUE(eventually([&] { return health() == 200; }));
+  EXPECT_EQ(store.changeScore(a, 3000, keep)->position, 1);
+  EXPECT_EQ(store.findAccount("a")->score, 7);
+  // A change made elsewhere still reaches this process: it listens again.
+  PgStore other(conninfo());
+  other.createAccount({"b", "", "", "", "h"}, 4000);
+  other.changeScore(other.findAccount("b")->id, 5000, [](const Account&, int64_t) {
+    return ScoreChange{9, 9};
+  });
+  EXPECT_TRUE(eventually([&] { return store.position(a) == 2; }));
+}
+
+}  // namespace
+}  // namespace olvane::site
