@@ -1,5 +1,6 @@
 // Notifications: a heading in capitals and a short text, stacked at the top right.
 import { byId, el } from "../screen/dom.js";
+import { announce } from "../screen/announce.js";
 
 export const TOAST_MS = 3400;
 export const TOAST_OUT_MS = 300;
@@ -17,6 +18,7 @@ export function toast(kind, text) {
     el("div", { cls: "t", text }),
   );
   byId("toasts").append(node);
+  announce(`${kind} : ${text}`);
   setTimeout(() => {
     node.classList.add("out");
     setTimeout(() => node.remove(), TOAST_OUT_MS);
