@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev minisign
   libcpp-httplib-dev libsqlite3-dev sqlite3 nginx-light wrk
   chromium xvfb openbox xdotool wmctrl x11-utils
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
 )
 command -v node >/dev/null || packages+=(nodejs)

@@ -151,3 +151,132 @@ test("a first game by keyboard alone: the tour, the card, a purchase, a boost, a
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
+
+/**
+ * Presses `key` `count` times and yields where the focus went each time.
+ * @param {Page} page
+ * @param {string} key
+ * @param {number} count
+ */
+async function walk(page, key, count) {
+  const path = [];
+  for (let i = 0; i < count; i++) {
+    await page.keyboard.press(key);
+    path.push(await focused(page));
+  }
+  return path;
+}
+
+/**
+ * Each box that holds the keyboard: how it opens, its stops from the first one on,
+ * what closes it, and where the focus lands then (where it was before it opened).
+ * @type {{ name: string, options: import("./game.mjs").GameOptions,
+ *   open: (page: Page) => Promise<unknown>, stops: string[],
+ *   close: (page: Page) => Promise<unknown>, back: string }[]}
+ */
+const BOXES = [
+  {
+    name: "the sign-in form, opened from the leaderboard",
+    options: {},
+    open: async (page) => {
+      await page.focus("#tab-clt");
+      await page.keyboard.press("Enter");
+      await tabTo(page, "Tab", "Se connecter à Olvane Local");
+      await page.keyboard.press("Enter");
+    },
+    stops: ["cnxid", "cnxmdp", "cnxok", "cnxskip"],
+    // It has no Escape: only a sign-in or "jouer sans compte" closes it.
+    close: async (page) => {
+      await page.keyboard.press("Escape");
+      assert.equal(await focused(page), "cnxid");
+      await tabTo(page, "Shift+Tab", "cnxskip");
+      await page.keyboard.press("Enter");
+    },
+    back: "Se connecter à Olvane Local",
+  },
+  {
+    name: "the offline popup at start",
+    options: { record: { owned: { regard: 50 }, at: T0 - 30 * 60 * 1000 } },
+    open: async () => {},
+    stops: ["mok"],
+    close: (page) => page.keyboard.press("Enter"),
+    back: "body",
+  },
+  {
+    name: "the settings panel, with the reset's question answered no",
+    options: {},
+    open: async (page) => {
+      await page.focus("#gear");
+      await page.keyboard.press("Enter");
+    },
+    stops: ["mute", "bgson", "bgop", "revoir", "reset", "fermeparams"],
+    close: async (page) => {
+      // The reset asks in the system's own dialog, which holds the keyboard itself;
+      // once answered, the focus is still on the reset.
+      page.once("dialog", (dialog) => void dialog.dismiss());
+      await tabTo(page, "Tab", "reset");
+      await page.keyboard.press("Enter");
+      assert.equal(await focused(page), "reset");
+      assert.ok(await page.isVisible("#params"));
+      await page.keyboard.press("Escape");
+    },
+    back: "gear",
+  },
+];
+
+for (const box of BOXES) {
+  test(`Tab and Shift+Tab stay in ${box.name}, and the focus goes back when it closes`, async () => {
+    const game = await openGame(browser, box.options);
+    const { page } = game;
+    await box.open(page);
+    const round = [...box.stops.slice(1), ...box.stops, box.stops[0]];
+    assert.equal(await focused(page), box.stops[0]);
+    assert.deepEqual(await walk(page, "Tab", round.length), round);
+    const back = [...box.stops].reverse();
+    assert.deepEqual(await walk(page, "Shift+Tab", back.length), back);
+    await box.close(page);
+    assert.equal(await focused(page), box.back);
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+}
+
+test("every control shows a focus mark in the theme's colours from the keyboard, none from the pointer", async () => {
+  const game = await openGame(browser, { record: { olvane: 100 } });
+  const { page } = game;
+  await page.keyboard.press("Tab");
+  /** @param {string} selector */
+  const mark = (selector) =>
+    page.$eval(selector, (node) => {
+      /** @type {HTMLElement} */ (node).focus();
+      // Transitions end at once; the card's endless bobbing stays.
+      for (const running of node.getAnimations()) {
+        if (running instanceof CSSTransition) running.finish();
+      }
+      const style = getComputedStyle(node);
+      return `${style.outlineStyle} ${style.outlineColor}`;
+    });
+  const lime = "solid rgb(198, 242, 78)";
+  for (const selector of [
+    "#card",
+    "#gear",
+    "#tab-up",
+    ".bulkb",
+    ".bulkb >> nth=1",
+    "#list .row",
+    "#golden",
+  ]) {
+    if (selector === "#golden") await page.$eval(selector, (coin) => coin.classList.add("on"));
+    assert.equal(await mark(selector), lime, selector);
+  }
+  await page.focus("#gear");
+  await page.keyboard.press("Enter");
+  assert.equal(await mark("#bgop"), lime);
+  assert.equal(await mark("#reset"), "solid rgb(255, 79, 216)");
+  await page.keyboard.press("Escape");
+  // A pointer's press on a row buys and leaves no mark.
+  await page.click("#list .row");
+  assert.match(await page.$eval("#list .row", (row) => getComputedStyle(row).outlineStyle), /none/);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
