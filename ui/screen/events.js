@@ -6,7 +6,7 @@ import { DUREE } from "../../game/tables.js";
 import { byId, restart, setShare, setText } from "./dom.js";
 import { closeDialog, openDialog } from "./focus.js";
 import { onPress } from "./press.js";
-import { announce } from "./announce.js";
+import { announce } from "../effects/toast.js";
 
 /** @typedef {import("../../game/present.js").Parasite} Parasite */
 

@@ -4,7 +4,7 @@
 import { TUTO, currentStep, finTuto, tuto, tutoButton, tutoGo } from "../../game/tutorial.js";
 import { byId, setText } from "../screen/dom.js";
 import { focusables } from "../screen/focus.js";
-import { announce } from "../screen/announce.js";
+import { announce } from "../effects/toast.js";
 
 /** Space between the target and the spotlight's frame, px. */
 const PAD = 10;
