@@ -179,7 +179,7 @@ const BOXES = [
     name: "the sign-in form, opened from the leaderboard",
     options: {},
     open: async (page) => {
-      await page.focus("#tab-clt");
+      await page.focus('.tab[data-view="clt"]');
       await page.keyboard.press("Enter");
       await tabTo(page, "Tab", "Se connecter à Olvane Local");
       await page.keyboard.press("Enter");
