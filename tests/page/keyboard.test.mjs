@@ -242,21 +242,32 @@ for (const box of BOXES) {
 }
 
 test("every control shows a focus mark in the theme's colours from the keyboard, none from the pointer", async () => {
-  const game = await openGame(browser, { record: { olvane: 100 } });
+  const game = await openGame(browser, {
+    record: { olvane: 100, owned: { regard: 50 }, at: T0 - 30 * 60 * 1000 },
+  });
   const { page } = game;
-  await page.keyboard.press("Tab");
-  /** @param {string} selector */
-  const mark = (selector) =>
-    page.$eval(selector, (node) => {
-      /** @type {HTMLElement} */ (node).focus();
-      // Transitions end at once; the card's endless bobbing stays.
-      for (const running of node.getAnimations()) {
-        if (running instanceof CSSTransition) running.finish();
-      }
-      const style = getComputedStyle(node);
-      return `${style.outlineStyle} ${style.outlineColor}`;
-    });
+  /** @param {string} selector @param {boolean} [focus] */
+  const mark = (selector, focus = true) =>
+    page.$eval(
+      selector,
+      (node, focus) => {
+        if (focus) /** @type {HTMLElement} */ (node).focus();
+        // Transitions end at once; the card's endless bobbing stays.
+        for (const running of node.getAnimations()) {
+          if (running instanceof CSSTransition) running.finish();
+        }
+        const style = getComputedStyle(node);
+        return `${style.outlineStyle} ${style.outlineColor}`;
+      },
+      focus,
+    );
   const lime = "solid rgb(198, 242, 78)";
+  // The popup the game opens at start holds the focus without a mark, until a key.
+  assert.equal(await focused(page), "mok");
+  assert.match(await mark("#mok", false), /^none /);
+  await page.keyboard.press("Tab");
+  assert.equal(await mark("#mok", false), lime);
+  await page.keyboard.press("Enter");
   for (const selector of [
     "#card",
     "#gear",

@@ -28,6 +28,13 @@ export function focusables(root) {
 const open = [];
 
 /**
+ * Whether the player's last input was a key. A box opened by a key shows where the
+ * focus went in it; one opened by the pointer, or by the game before any input (the
+ * offline popup at start), does not.
+ */
+let byKeyboard = false;
+
+/**
  * Takes the keyboard into a box that has just shown.
  * @param {HTMLElement} box
  * @param {HTMLElement} [first] the stop to start on; the box's first one otherwise
@@ -36,7 +43,9 @@ export function openDialog(box, first) {
   if (!open.some((dialog) => dialog.box === box)) {
     open.push({ box, back: document.activeElement });
   }
-  (first ?? focusables(box)[0])?.focus({ preventScroll: true });
+  // `focusVisible` is newer than the type library; a browser without it guesses.
+  const options = /** @type {FocusOptions} */ ({ preventScroll: true, focusVisible: byKeyboard });
+  (first ?? focusables(box)[0])?.focus(options);
 }
 
 /**
@@ -66,6 +75,8 @@ export function closeDialog(box) {
 
 /** Tab and Shift+Tab while a box is open: round its own stops, never out of it. */
 export function wireDialogs() {
+  window.addEventListener("pointerdown", () => (byKeyboard = false), true);
+  window.addEventListener("keydown", () => (byKeyboard = true), true);
   window.addEventListener(
     "keydown",
     (event) => {
@@ -77,7 +88,10 @@ export function wireDialogs() {
       const at = stops.indexOf(/** @type {HTMLElement} */ (document.activeElement));
       const step = event.shiftKey ? -1 : 1;
       const next = at < 0 ? (event.shiftKey ? stops.length - 1 : 0) : at + step;
-      stops[(next + stops.length) % stops.length].focus();
+      const to = stops[(next + stops.length) % stops.length];
+      // A box of one stop: Tab stays on it, and now shows it.
+      if (to === document.activeElement) to.blur();
+      to.focus();
     },
     true,
   );
