@@ -14,15 +14,16 @@ after(() => browser?.close());
 /** @typedef {import("playwright-core").Page} Page */
 
 /**
- * What holds the focus: its id, else a row's title, else its text; "body" when
- * nothing does.
+ * What holds the focus: its id or name, else a row's title, else its text; "body"
+ * when nothing does.
  * @param {Page} page
  */
 const focused = (page) =>
   page.evaluate(() => {
     const node = document.activeElement;
     if (!node || node === document.body) return "body";
-    return node.id || (node.querySelector(".t") ?? node).textContent?.trim();
+    const name = node.id || node.getAttribute("aria-label");
+    return name || (node.querySelector(".t") ?? node).textContent?.trim();
   });
 
 /**
@@ -288,6 +289,33 @@ test("every control shows a focus mark in the theme's colours from the keyboard,
   // A pointer's press on a row buys and leaves no mark.
   await page.click("#list .row");
   assert.match(await page.$eval("#list .row", (row) => getComputedStyle(row).outlineStyle), /none/);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+test("a Midas coin and a parasite are reached by Tab after the list and pressed by key", async () => {
+  // Every draw is 0.5: the coin comes at 120 s, the parasite at 135 s.
+  const game = await openGame(browser, { record: { owned: { regard: 10 } }, random: 0.5 });
+  const { page } = game;
+  const lastRow = async () => {
+    const title = (await game.rows()).filter((row) => !row.off).at(-1)?.t ?? "";
+    await page.focus(`#list .row:has-text("${title}")`);
+  };
+  await game.run(121_000);
+  await lastRow();
+  await page.keyboard.press("Tab");
+  assert.equal(await focused(page), "golden");
+  await page.keyboard.press("Enter");
+  assert.ok(await page.isHidden("#golden"));
+  assert.deepEqual(await game.toasts(), ["PIÈCE DE MIDAS|RUÉE ×25"]);
+
+  await game.run(16_000);
+  await lastRow();
+  await page.keyboard.press("Tab");
+  assert.equal(await focused(page), "Parasite");
+  await page.keyboard.press("Space");
+  assert.equal(await page.locator(".para").count(), 0);
+  assert.ok(!(await page.$eval("#card", (card) => card.classList.contains("ronge"))));
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
