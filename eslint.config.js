@@ -61,6 +61,7 @@ export default [
         {
           patterns: [
             { group: ["**/ui/**"], message: "The rules name events through game/present.js." },
+            { group: ["**/online/**"], message: "The rules know nothing of the account site." },
           ],
         },
       ],
@@ -74,6 +75,46 @@ export default [
         {
           patterns: [
             { group: ["**/views/**"], message: "The screen does not depend on the list views." },
+          ],
+        },
+      ],
+    },
+  },
+  {
+    files: ["ui/**/*.js"],
+    ignores: ["ui/main.js"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: [
+            {
+              group: ["**/online/**"],
+              message: "The account client is started from ui/main.js only.",
+            },
+          ],
+        },
+      ],
+    },
+  },
+  {
+    files: ["online/**/*.js"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: [
+            {
+              group: [
+                "**/ui/*.js",
+                "**/ui/background/**",
+                "**/ui/effects/**",
+                "**/ui/settings/**",
+                "**/ui/tutorial/**",
+                "**/ui/update/**",
+              ],
+              message: "The account client uses the rules and the screen's building blocks only.",
+            },
           ],
         },
       ],

@@ -9,8 +9,9 @@ export const COMBO_MS = 1400;
 const COMBO_STEP = 0.05;
 /** The combo's ceiling. */
 export const COMBO_MAX = 3;
-const CRIT_CHANCE = 0.07;
-const CRIT_FACTOR = 10;
+/** The share of presses that are critical, and what a critical press is worth. */
+export const CRIT_CHANCE = 0.07;
+export const CRIT_FACTOR = 10;
 
 /**
  * The press counts at once, at pointer-down.

@@ -16,9 +16,13 @@ export function paliers(n) {
 /** @param {Building} u */
 const owned = (u) => S.owned[u.id];
 
+/** Each copy of a building costs this share more than the one before. */
+export const PRICE_STEP = 0.15;
+const PRICE_GROWTH = 1 + PRICE_STEP;
+
 /** Price of the next single copy. @param {Building} u */
 export function price(u) {
-  return Math.ceil(u.base * 1.15 ** owned(u));
+  return Math.ceil(u.base * PRICE_GROWTH ** owned(u));
 }
 
 /**
@@ -29,7 +33,7 @@ export function price(u) {
  * @param {number} n
  */
 export function bulkPrice(u, n) {
-  return Math.ceil((u.base * 1.15 ** owned(u) * (1.15 ** n - 1)) / 0.15);
+  return Math.ceil((u.base * PRICE_GROWTH ** owned(u) * (PRICE_GROWTH ** n - 1)) / PRICE_STEP);
 }
 
 /** @param {Boost} b */

@@ -81,7 +81,7 @@ function slowStep() {
   recolteSucre();
   checkTrophies();
   screen.paint();
-  screen.tutoRefresh();
+  screen.majTuto();
   S.at = platform.wall();
   saveState();
 }

@@ -70,7 +70,7 @@ test("one frame does its work in the game's order", () => {
     "toast", // TROPHÉE 02, won by passing 1 k
     "sound",
     "paint",
-    "tutoRefresh",
+    "majTuto",
   ]);
   assert.deepEqual(shown.of("toast")[0], ["NOUVEAU RANG", "Figurant"]);
   assert.deepEqual(shown.of("setBg"), [[1]]);

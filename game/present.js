@@ -60,7 +60,7 @@
  *   its tab would
  * @property {(step: number) => void} showTuto the tutorial's card and spotlight for a step
  * @property {() => void} hideTuto
- * @property {() => void} tutoRefresh the tutorial's button
+ * @property {() => void} majTuto the tutorial's button
  * @property {() => void} placeTuto put the tutorial's card and spotlight by their target
  * @property {() => { width: number, height: number }} viewport visible area, px
  * @property {() => { left: number, top: number, width: number, height: number }} cardRect
@@ -103,7 +103,7 @@ export const screen = {
   showView: nothing,
   showTuto: nothing,
   hideTuto: nothing,
-  tutoRefresh: nothing,
+  majTuto: nothing,
   placeTuto: nothing,
   // A headless game plays in the reference window with the card at its usual place.
   viewport: () => ({ width: 1360, height: 860 }),

@@ -1,6 +1,6 @@
 // The 92 trophies. A trophy's position is its number and its slot in `S.won`, so a
 // row never moves.
-import { FOES, SKINS, UP, BOOSTS } from "./tables.js";
+import { FOES, RANKS, SKINS, UP, BOOSTS } from "./tables.js";
 import { S, play } from "./state.js";
 import { cps, entries, niveauxTotal, per, trophees } from "./formulas.js";
 import { screen } from "./present.js";
@@ -16,6 +16,19 @@ const everyOwned = (n) => UP.every((u) => S.owned[u.id] >= n);
 /** @param {string} id */
 const beat = (id) => Boolean(S.battus[id]);
 
+/**
+ * The trophy for reaching a rank, at the rank table's own threshold.
+ * @param {string} t
+ * @param {string} name as the rank table spells it
+ * @returns {Trophy}
+ */
+function rankTrophy(t, name) {
+  const row = RANKS.find((rank) => rank[1] === name);
+  if (!row) throw new Error(`no rank named ${name}`);
+  const threshold = row[0];
+  return { t, d: `Atteins le rang ${name}.`, ok: () => S.total >= threshold };
+}
+
 /** @type {readonly Trophy[]} */
 export const TROPHIES = [
   { t: "PREMIER REGARD", d: "Clique une fois.", ok: () => S.clicks >= 1 },
@@ -30,7 +43,7 @@ export const TROPHIES = [
     d: "Récupère des gains hors ligne.",
     ok: () => S.offlineUsed,
   },
-  { t: "MAIN CHARACTER", d: "Atteins le rang Main character.", ok: () => S.total >= 1e5 },
+  rankTrophy("MAIN CHARACTER", "Main character"),
   { t: "CAPITALISTE", d: "100 améliorations achetées.", ok: () => S.bought >= 100 },
   { t: "MONOPOLE", d: "1 000 améliorations achetées.", ok: () => S.bought >= 1000 },
   { t: "PLUS BESOIN DE TOI", d: "1 k par seconde.", ok: () => cps() >= 1e3 },
@@ -65,13 +78,13 @@ export const TROPHIES = [
   { t: "STATISTIQUEMENT SUSPECT", d: "1 000 clics critiques.", ok: () => S.crits >= 1000 },
   { t: "TRUQUÉ", d: "10 000 clics critiques.", ok: () => S.crits >= 1e4 },
   { t: "COMBO MAXIMAL", d: "Monte un combo ×3.", ok: () => S.maxCombo >= 3 },
-  { t: "SIGMA", d: "Atteins le rang Sigma.", ok: () => S.total >= 1e6 },
-  { t: "GIGACHAD", d: "Atteins le rang Gigachad.", ok: () => S.total >= 1e8 },
-  { t: "PHÉNOMÈNE", d: "Atteins le rang Phénomène.", ok: () => S.total >= 1e10 },
-  { t: "ENTITÉ", d: "Atteins le rang Entité.", ok: () => S.total >= 1e14 },
-  { t: "HORS CATÉGORIE", d: "Atteins le rang Hors catégorie.", ok: () => S.total >= 1e19 },
-  { t: "NON MESURABLE", d: "Atteins le rang Non mesurable.", ok: () => S.total >= 1e22 },
-  { t: "PLUS UN NOM, UN CONCEPT", d: "Atteins le rang Concept.", ok: () => S.total >= 1e25 },
+  rankTrophy("SIGMA", "Sigma"),
+  rankTrophy("GIGACHAD", "Gigachad"),
+  rankTrophy("PHÉNOMÈNE", "Phénomène"),
+  rankTrophy("ENTITÉ", "Entité"),
+  rankTrophy("HORS CATÉGORIE", "Hors catégorie"),
+  rankTrophy("NON MESURABLE", "Non mesurable"),
+  rankTrophy("PLUS UN NOM, UN CONCEPT", "Concept"),
   { t: "ON ARRÊTE DE COMPTER", d: "1 Bd d'olvane gagnée.", ok: () => S.total >= 1e15 },
   { t: "LES ZÉROS SE BOUSCULENT", d: "1 Trd d'olvane gagnée.", ok: () => S.total >= 1e21 },
   { t: "CENTRALE À OLVANE", d: "1 Md par seconde.", ok: () => cps() >= 1e9 },

@@ -3,6 +3,12 @@
 // which step shows and when its button opens are decided here.
 import { S, play } from "./state.js";
 import { screen } from "./present.js";
+import { COMBO_MAX, CRIT_CHANCE, CRIT_FACTOR } from "./clicks.js";
+import { PRICE_STEP } from "./formulas.js";
+import { PALIERS } from "./tables.js";
+
+/** A share as the texts write it: 0.07 is "7". @param {number} share */
+const percent = (share) => Math.round(share * 100);
 
 /**
  * A step: the element it lights, its texts, the view it opens, and what the player
@@ -22,7 +28,8 @@ export const TUTO = [
     target: "cardwrap",
     titre: "Clique la carte",
     texte:
-      "Chaque clic rapporte de l'olvane. Enchaîne-les vite : le combo monte jusqu'à ×3, et 7 % des clics sont critiques et rapportent ×10.",
+      "Chaque clic rapporte de l'olvane. Enchaîne-les vite : le combo monte jusqu'à " +
+      `×${COMBO_MAX}, et ${percent(CRIT_CHANCE)} % des clics sont critiques et rapportent ×${CRIT_FACTOR}.`,
     done: () => S.clicks >= 5,
     reste: () => `${Math.max(0, 5 - S.clicks)} CLIC(S)`,
   },
@@ -36,7 +43,8 @@ export const TUTO = [
     target: "list",
     titre: "Achète ta première amélioration",
     texte:
-      "Regard froid produit tout seul. Chaque achat le rend 15 % plus cher. À 10, 25, 50 exemplaires, sa production double d'un coup.",
+      `Regard froid produit tout seul. Chaque achat le rend ${percent(PRICE_STEP)} % plus cher. ` +
+      `À ${PALIERS.slice(0, 3).join(", ")} exemplaires, sa production double d'un coup.`,
     view: "up",
     done: () => S.bought >= 1,
     reste: () => "1 ACHAT",
@@ -83,7 +91,7 @@ export function tutoGo(i) {
   }
   if (step.view && step.view !== play.view) screen.showView(step.view);
   screen.showTuto(i);
-  screen.tutoRefresh();
+  screen.majTuto();
   screen.placeTuto();
   screen.sound("tutoStep");
 }

@@ -48,7 +48,7 @@ test("a step is shown in order: view, texts, button, place, then its sound", () 
   assert.deepEqual(shown.calls, [
     ["showView", "up"],
     ["showTuto", 2],
-    ["tutoRefresh"],
+    ["majTuto"],
     ["placeTuto"],
     ["sound", "tutoStep"],
   ]);
@@ -69,4 +69,15 @@ test("past the last step, or skipped, the tour ends and is marked done", () => {
     assert.equal(S.tuto, true);
     assert.deepEqual(shown.calls, [["hideTuto"]]);
   }
+});
+
+test("the tour's texts quote the figures the rules play by", () => {
+  assert.equal(
+    TUTO[0].texte,
+    "Chaque clic rapporte de l'olvane. Enchaîne-les vite : le combo monte jusqu'à ×3, et 7 % des clics sont critiques et rapportent ×10.",
+  );
+  assert.equal(
+    TUTO[2].texte,
+    "Regard froid produit tout seul. Chaque achat le rend 15 % plus cher. À 10, 25, 50 exemplaires, sa production double d'un coup.",
+  );
 });

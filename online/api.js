@@ -1,11 +1,15 @@
 // The page's one client for the account site. Every call carries the JSON content
 // type and, while signed in, the bearer token; it gives up after 8 s where the
 // browser can abort on time, and a 401 to a request made with the token signs out.
+// A request that never reached an answer fails with one of two French sentences,
+// never with the engine's own English, which differs from browser to browser.
 import { API_URL } from "./site.js";
 import { account, deconnecte } from "./session.js";
 
 export const LIMIT_MS = 8000;
 export const SESSION_EXPIRED = "session expiree, reconnecte-toi";
+export const NO_ANSWER = `Le site n’a pas répondu en ${LIMIT_MS / 1000} s. Réessaie plus tard.`;
+export const UNREACHABLE = "Impossible de joindre le site. Vérifie ta connexion.";
 /** How much of an error answer's body its message quotes. */
 const BODY_QUOTE = 140;
 
@@ -53,7 +57,9 @@ export async function api(chemin, options = {}) {
   try {
     answer = await transport.fetch(API_URL + chemin, init);
   } catch (error) {
-    throw new Error(messageOf(error));
+    // The timed abort rejects with a TimeoutError; anything else is the transport.
+    const timedOut = /** @type {{ name?: unknown } | null} */ (error)?.name === "TimeoutError";
+    throw new Error(timedOut ? NO_ANSWER : UNREACHABLE);
   }
   if (answer.status === 401 && jeton) {
     // A late answer for a token already replaced by a new sign-in leaves that one be.

@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { api, SESSION_EXPIRED } from "./api.js";
+import { api, NO_ANSWER, SESSION_EXPIRED, UNREACHABLE } from "./api.js";
 import { account } from "./session.js";
 import { API_URL } from "./site.js";
 import { onlineGame, siteReplies } from "./testing.js";
@@ -39,7 +39,9 @@ test("answers become a value, nothing, or the message the player reads", async (
       "HTTP 401 Identifiant inconnu",
     ],
     ["a body that is not JSON", { status: 200, body: "<html>" }, /JSON/],
-    ["a transport failure", new TypeError("Failed to fetch"), "Failed to fetch"],
+    ["a transport failure in Chromium", new TypeError("Failed to fetch"), UNREACHABLE],
+    ["a transport failure in WebKit", new TypeError("Load failed"), UNREACHABLE],
+    ["the time limit", new DOMException("signal timed out", "TimeoutError"), NO_ANSWER],
   ];
   for (const [name, reply, expected] of cases) {
     await t.test(name, async () => {

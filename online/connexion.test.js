@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { S } from "../game/state.js";
+import { NO_ANSWER, UNREACHABLE } from "./api.js";
 import { connexion, ecart, NO_TOKEN } from "./connexion.js";
 import { erreurConnexion, WRONG_CREDENTIALS } from "./form.js";
 import { account } from "./session.js";
@@ -63,7 +64,7 @@ test("a failed sign-in changes nothing and tells why", async (t) => {
   const cases = [
     ["wrong credentials", { status: 401, body: "" }, "HTTP 401 "],
     ["an answer without a token", { status: 200, body: '{"username":"zoe","total":9}' }, NO_TOKEN],
-    ["site down", new TypeError("Failed to fetch"), "Failed to fetch"],
+    ["site down", new TypeError("Failed to fetch"), UNREACHABLE],
   ];
   for (const [name, reply, message] of cases) {
     await t.test(name, async () => {
@@ -81,5 +82,5 @@ test("the form names wrong credentials and shows any other failure as it is", ()
   assert.equal(erreurConnexion("HTTP 401 "), WRONG_CREDENTIALS);
   assert.equal(erreurConnexion("HTTP 403 Identifiant bloqué"), WRONG_CREDENTIALS);
   assert.equal(erreurConnexion("HTTP 500 panne"), "HTTP 500 panne");
-  assert.equal(erreurConnexion("signal timed out"), "signal timed out");
+  assert.equal(erreurConnexion(NO_ANSWER), NO_ANSWER);
 });

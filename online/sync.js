@@ -11,6 +11,8 @@ export const SCORE_PATH = "/api/app/clicker";
 export const POST_EVERY_MS = 120_000;
 /** A leaderboard older than this is read again when its tab is built. */
 export const FRESH_MS = 20_000;
+/** The site sends its hundred best; a longer list is not one the game shows. */
+export const TOP_SIZE = 100;
 
 /** @param {unknown} error */
 const messageOf = (error) => (error instanceof Error ? error.message : String(error));
@@ -42,14 +44,16 @@ export async function posteScore() {
 
 /**
  * The answer as the tab reads it: a missing or malformed `top` shows as an empty
- * leaderboard rather than breaking the tab.
+ * leaderboard rather than breaking the tab, and a hostile one of thousands of
+ * lines shows only its first hundred.
  * @param {unknown} answer
  * @returns {import("./session.js").Leaderboard}
  */
 function leaderboardOf(answer) {
   const read = /** @type {{ top?: unknown, rang?: unknown } | null | undefined} */ (answer);
   const top = Array.isArray(read?.top) ? read.top : [];
-  return { top: top.filter((e) => typeof e === "object" && e !== null), rang: read?.rang };
+  const players = top.slice(0, TOP_SIZE).filter((e) => typeof e === "object" && e !== null);
+  return { top: players, rang: read?.rang };
 }
 
 export async function litClassement() {

@@ -6,6 +6,7 @@ import { account } from "./session.js";
 import {
   FRESH_MS,
   POST_EVERY_MS,
+  TOP_SIZE,
   lanceSynchro,
   litClassement,
   posteScore,
@@ -109,6 +110,14 @@ test("a leaderboard without a list of players reads as an empty one", async () =
   assert.deepEqual(account.clt, { top: [], rang: 3 });
 });
 
+test("a leaderboard of thousands of lines keeps only the site's hundred best", async () => {
+  onlineGame(signedIn);
+  const top = Array.from({ length: 10_000 }, (_, i) => ({ username: `j${i}`, total: 1e4 - i }));
+  siteReplies({ status: 200, body: JSON.stringify({ top, rang: 1 }) });
+  await litClassement();
+  assert.deepEqual(account.clt?.top, top.slice(0, TOP_SIZE));
+});
+
 test("the tab reads again only when the last read is over 20 s old", async () => {
   const { fake } = onlineGame(signedIn);
   const sent = siteReplies({ status: 200, body: '{"top":[]}' });
@@ -146,7 +155,7 @@ test("signing out waits for the site's answer, whatever it is, then forgets the 
     ["204", { status: 204 }],
     ["an error", { status: 500, body: "" }],
     ["401", { status: 401, body: "" }],
-    ["no answer", new TypeError("signal timed out")],
+    ["no answer", new DOMException("signal timed out", "TimeoutError")],
   ];
   for (const [name, reply] of cases) {
     await t.test(name, async () => {

@@ -17,6 +17,7 @@ import { pop, sparks } from "./effects/pop.js";
 import { toast } from "./effects/toast.js";
 import { popup, wirePopup } from "./effects/popup.js";
 import { applySkin, semeBraises } from "./effects/skin.js";
+import { wireDecorations } from "./effects/decorations.js";
 import { sound } from "./effects/sound.js";
 import { majPanneau, reglages, wirePanel } from "./settings/panel.js";
 import { startActus } from "./settings/actus.js";
@@ -104,6 +105,7 @@ export function startScreen() {
   registerView("fonds", fonds);
   wireTutorial();
   startActus();
+  wireDecorations();
   selectTab();
   attachScreen({
     paint,
@@ -142,7 +144,7 @@ export function startScreen() {
     showView,
     showTuto,
     hideTuto,
-    tutoRefresh: majTuto,
+    majTuto,
     placeTuto,
     viewport: () => ({ width: window.innerWidth, height: window.innerHeight }),
     cardRect: () => byId("card").getBoundingClientRect(),

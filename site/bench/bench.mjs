@@ -181,12 +181,19 @@ http {
       const database = path.join(dir, `${build.name}.db`);
       for (const suffix of ["", "-wal", "-shm"]) rmSync(database + suffix, { force: true });
       copyFileSync(filled, database);
+      // A thread per connection, for the two loads that run together; every connection
+      // comes from 127.0.0.1, so builds that count connections per address are told
+      // to let them all in.
+      const perAddress = (await run(build.bin, ["--help"])).stdout.includes(
+        "--connections-per-address",
+      )
+        ? ["--connections-per-address", String(2 * connections + 8)]
+        : [];
       site = await startSite({
         dir,
         database,
         bin: build.bin,
-        // A thread per connection, for the two loads that run together.
-        args: ["--quiet", "--threads", String(2 * connections + 8)],
+        args: ["--quiet", "--threads", String(2 * connections + 8), ...perAddress],
       });
       await load(`${build.name}, score posts`, `${site.url}/api/app/clicker`, "post.lua");
       await load(`${build.name}, leaderboard reads`, `${site.url}/api/app/clicker`, "read.lua");

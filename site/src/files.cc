@@ -30,12 +30,19 @@ HttpResponse notFound(FileKind kind) {
              : HttpResponse{404, "text/plain; charset=utf-8", "Fichier introuvable.\n", {}, {}};
 }
 
+// The file `name` of `folder` once every link on the way is resolved, when that is a
+// regular file inside the folder (as resolved too). A link among the releases such as
+// olvane-latest.zip may name another file of the folder; one leading out is refused.
 std::optional<std::filesystem::path> regularFile(const std::string& folder,
                                                  const std::string& name) {
   if (folder.empty()) return std::nullopt;
-  std::filesystem::path path = std::filesystem::path(folder) / name;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  auto root = std::filesystem::canonical(folder, error);
+  if (error) return std::nullopt;
+  auto path = std::filesystem::canonical(root / name, error);
+  if (error || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  auto inside = path.lexically_relative(root);
+  if (inside.empty() || *inside.begin() == "..") return std::nullopt;
   return path;
 }
 

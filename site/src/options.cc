@@ -57,13 +57,22 @@ Options of serve:
                       olvane://app (the desktop game) and http://127.0.0.1:8080 (browser mode)
   --token-days N      days a sign-in token lasts (30)
   --posts-per-minute N  score posts one account may send a minute (6)
-  --threads N         worker threads, one per open connection (64)
+  --threads N         worker threads, each answering one request that has fully
+                      arrived (64)
+  --connections-per-address N  connections one client address (an IPv6 /64) may hold
+                      open at once (32); behind a reverse proxy, at least the proxy's
   --quiet             no request log (otherwise one line per request on stderr)
 
 The first line on standard output is "listening on http(s)://ADDRESS:PORT".
-Limits: request bodies up to 16 KiB (413 beyond); six score posts a minute per
-account by default (429 beyond); sign-in: 10 failures per account per 15 minutes and 30 attempts
-per address per minute (429 beyond); sign-up: 5 accounts per address per hour.
+Limits: a request's line and headers (after the TLS handshake) must all arrive within
+5 s of the connection opening or of its previous answer, 16 KiB at most (408 or 431,
+then closed; an idle connection is closed); its body, announced by Content-Length (411
+otherwise), within 5 s more plus 1 s per KiB, 16 KiB at most (413 beyond); an answer
+must be taken within 10 s plus 1 s per 4 KiB. Connections over the count of their
+address, or over what the limit on open files allows, are closed at once. Six score
+posts a minute per account by default (429 beyond); sign-in: 10 failures per account
+per 15 minutes and 30 attempts per address per minute (429 beyond); sign-up: 5
+accounts per address per hour.
 )";
 }
 
@@ -103,6 +112,12 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
       auto threads = number(value, 1, 1024);
       if (!threads) return {std::nullopt, "--threads needs a number from 1 to 1024"};
       line.listen.threads = *threads;
+    } else if (arg == "--connections-per-address") {
+      auto connections = number(value, 1, 1'000'000);
+      if (!connections) {
+        return {std::nullopt, "--connections-per-address needs a number from 1 to 1000000"};
+      }
+      line.listen.limits.perAddress = static_cast<size_t>(*connections);
     } else if (arg == "--releases") {
       line.releasesDir = value;
     } else if (arg == "--files") {

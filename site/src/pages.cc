@@ -114,7 +114,8 @@ bool isPictureAddress(std::string_view address) {
 HttpResponse homePage(std::span<const LeaderEntry> best, int64_t accounts) {
   std::string content = "<h1>Classement</h1>\n<p class=\"sous\">" +
                         formatOlvane(static_cast<double>(accounts)) +
-                        " comptes · l’olvane gagnée depuis le début de la saison</p>\n";
+                        (accounts < 2 ? " compte" : " comptes") +
+                        " · l’olvane gagnée depuis le début de la saison</p>\n";
   if (best.empty()) {
     content += "<p class=\"note\">Personne dans le classement pour le moment.</p>\n";
   } else {

@@ -1,8 +1,11 @@
 // What one score post changes. The game sends its lifetime total; the site keeps
 // the higher of that and what it holds, but one post may raise the total only so
-// far, in proportion to the time since the account's last accepted post, so that
-// a forged jump is clipped while a fair game (measured with the simulator) never
-// meets the ceiling. The leaderboard ranks the olvane counted since its last reset.
+// far: by a fixed ratio per step of time since the account's last post (since it
+// was made, for its first), so that the ceilings of any run of posts, at any rhythm,
+// multiply to no more than that ratio per step of the time since the post before
+// the run. A forged jump is clipped while a fair game (measured with the simulator)
+// never meets the ceiling. The leaderboard ranks the olvane counted since its last
+// reset.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +22,12 @@ struct CapRule {
   double ratioPerStep = 1000;
   // One step: the game's interval between posts.
   int64_t stepMs = 120'000;
-  // Posts closer together than a step still get this share of one; a long absence
-  // counts as this many steps at most.
-  double minSteps = 0.25;
+  // A long absence counts as this many steps at most.
   double maxSteps = 30;
 };
 
-// The highest total a post may bring the account to.
+// The highest total a post may bring the account to. Time only ever widens the
+// ceiling in proportion, so splitting a wait into several posts gains nothing.
 double postCeiling(const CapRule& rule, double stored, int64_t sinceLastPostMs);
 
 // The change one post makes to `stored`. `posted` is the game's lifetime total,

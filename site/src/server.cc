@@ -1,13 +1,18 @@
 #include "site/src/server.h"
 
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "site/src/gate.h"
+#include "site/src/listener.h"
+#include "site/src/request_stream.h"
+#include "site/src/tls_context.h"
 
 namespace olvane::site {
 
@@ -61,39 +66,34 @@ std::string utcNow() {
   return text;
 }
 
-}  // namespace
+// The server library's handling of one request, on a stream of our own: the gate has
+// already received the whole request, and the stream bounds the answer's writes.
+class Answerer : public httplib::Server {
+ public:
+  // The library streams a file only while it believes it has a listening socket: it
+  // is shown the gate's, which it never uses.
+  explicit Answerer(int listener) { svr_sock_ = listener; }
 
-std::string serve(Site& site, const ListenOptions& options, std::FILE* log,
-                  const std::function<void(int port)>& ready, std::function<void()>& stop) {
-  std::unique_ptr<httplib::Server> server;
-  if (!options.certFile.empty()) {
-    server =
-        std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
-  } else {
-    server = std::make_unique<httplib::Server>();
+  bool answer(httplib::Stream& stream, bool closeAfter, bool& clientAskedToClose) {
+    return process_request(stream, closeAfter, clientAskedToClose, [](httplib::Request&) {});
   }
-  if (!server->is_valid()) return "cannot load the certificate or key";
+};
 
-  int threads = options.threads;
-  server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server->set_keep_alive_max_count(10'000);
-  server->set_keep_alive_timeout(5);
-  server->set_read_timeout(10);
-  server->set_write_timeout(10);
-  server->set_payload_max_length(kMaxBodyBytes);
-  server->set_tcp_nodelay(true);
+// The site's routes, its short refusals and the request log on the library's server.
+void configure(Answerer& server, Site& site, std::FILE* log) {
+  server.set_keep_alive_max_count(10'000);
 
   auto handler = [&site](const httplib::Request& request, httplib::Response& response) {
     fillResponse(site.handle(toSiteRequest(request)), response);
   };
   // Every method goes to the site's own router, which reads the raw target.
-  server->Get(".*", handler);
-  server->Post(".*", handler);
-  server->Put(".*", handler);
-  server->Patch(".*", handler);
-  server->Delete(".*", handler);
-  server->Options(".*", handler);
-  server->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+  server.Get(".*", handler);
+  server.Post(".*", handler);
+  server.Put(".*", handler);
+  server.Patch(".*", handler);
+  server.Delete(".*", handler);
+  server.Options(".*", handler);
+  server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     requestStart = std::chrono::steady_clock::now();
     return httplib::Server::HandlerResponse::Unhandled;
   });
@@ -108,51 +108,83 @@ std::string serve(Site& site, const ListenOptions& options, std::FILE* log,
     fillResponse(answer, response);
     return httplib::Server::HandlerResponse::Handled;
   };
-  server->set_error_handler(refused);
-  server->set_exception_handler(
+  server.set_error_handler(refused);
+  server.set_exception_handler(
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;
         response.set_content("{\"error\":\"Erreur interne du site.\"}", "application/json");
       });
 
+  if (log == nullptr) return;
   auto logMutex = std::make_shared<std::mutex>();
-  if (log != nullptr) {
-    server->set_logger([log, logMutex](const httplib::Request& request,
-                                       const httplib::Response& response) {
-      double ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart)
-              .count();
-      std::string path = request.target.substr(0, request.target.find('?'));
-      if (path.size() > 200) path = path.substr(0, 200) + "…";
-      // A file is streamed, so its size is the length it was announced with.
-      size_t bytes = response.content_provider_ ? response.content_length_ : response.body.size();
-      std::string line = utcNow() + " " + request.remote_addr + " " + request.method + " " + path +
-                         " " + std::to_string(response.status) + " " + std::to_string(bytes) +
-                         "B " + std::to_string(ms).substr(0, std::to_string(ms).find('.') + 2) +
-                         "ms\n";
-      std::lock_guard lock(*logMutex);
-      std::fputs(line.c_str(), log);
-      std::fflush(log);
-    });
-  }
+  server.set_logger([log, logMutex](const httplib::Request& request,
+                                    const httplib::Response& response) {
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart)
+            .count();
+    std::string path = request.target.substr(0, request.target.find('?'));
+    if (path.size() > 200) path = path.substr(0, 200) + "…";
+    // A file is streamed, so its size is the length it was announced with.
+    size_t bytes = response.content_provider_ ? response.content_length_ : response.body.size();
+    std::string line = utcNow() + " " + request.remote_addr + " " + request.method + " " + path +
+                       " " + std::to_string(response.status) + " " + std::to_string(bytes) + "B " +
+                       std::to_string(ms).substr(0, std::to_string(ms).find('.') + 2) + "ms\n";
+    std::lock_guard lock(*logMutex);
+    std::fputs(line.c_str(), log);
+    std::fflush(log);
+  });
+}
 
-  int port = options.port;
-  if (port == 0) {
-    port = server->bind_to_any_port(options.address);
-    if (port < 0) return "cannot listen on " + options.address;
-  } else if (!server->bind_to_port(options.address, port)) {
-    return "cannot listen on " + options.address + " port " + std::to_string(port);
+// Raises the limit on open files to the most allowed, and says how many connections
+// fit in it beside the database, the served files and the process's own.
+size_t connectionBudget() {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 256;
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  getrlimit(RLIMIT_NOFILE, &files);
+  constexpr rlim_t kKept = 128;
+  return files.rlim_cur > 2 * kKept ? static_cast<size_t>(files.rlim_cur - kKept) : kKept;
+}
+
+}  // namespace
+
+std::string serve(Site& site, const ListenOptions& options, std::FILE* log,
+                  const std::function<void(int port)>& ready, std::function<void()>& stop) {
+  TlsContext tls;
+  if (!options.certFile.empty()) {
+    tls = loadTlsContext(options.certFile, options.keyFile);
+    if (!tls) return "cannot load the certificate or key";
   }
-  httplib::Server* running = server.get();
-  // A stop asked for before the accept loop runs would be lost: wait for it first.
-  stop = [running] {
-    for (int i = 0; i < 10'000 && !running->is_running(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    running->stop();
+  Listener listener = listenOn(options.address, options.port);
+  if (listener.socket < 0) return listener.error;
+  ConnectionLimits limits = options.limits;
+  limits.maxConnections = connectionBudget();
+  Answerer answerer(listener.socket);
+  configure(answerer, site, log);
+  answerer.set_payload_max_length(limits.maxBodyBytes);
+  // Told to clients in the Keep-Alive header.
+  answerer.set_keep_alive_timeout(std::chrono::ceil<std::chrono::seconds>(limits.head).count());
+  httplib::ThreadPool workers(static_cast<size_t>(options.threads));
+  auto answer = [&answerer, &limits](Connection& connection, const RequestFrame& frame, bool last) {
+    size_t bytes = frame.headBytes + frame.bodyBytes;
+    bool closeAfter = last || frame.bodyTooLarge;
+    bool clientAskedToClose = false;
+    RequestStream stream(connection, bytes, limits);
+    bool sent = answerer.answer(stream, closeAfter, clientAskedToClose);
+    connection.consume(bytes);
+    return sent && !closeAfter && !clientAskedToClose;
   };
-  ready(port);
-  server->listen_after_bind();
+  {
+    Gate gate(
+        listener.socket, tls.get(), limits,
+        [&workers](std::function<void()> job) { workers.enqueue(std::move(job)); }, answer);
+    stop = [&gate] { gate.stop(); };
+    ready(listener.port);
+    gate.run();
+    // Every connection is back; the workers end before the gate goes.
+    workers.shutdown();
+  }
   return {};
 }
 

@@ -1,11 +1,13 @@
-// Carries the site over HTTP or HTTPS with cpp-httplib, and writes one log line
-// per request (never a header or a body, so no token or password reaches the log).
+// Carries the site over HTTP or HTTPS: the gate (gate.h) takes connections and waits
+// for whole requests, workers answer them with cpp-httplib, and each request writes
+// one log line (never a header or a body, so no token or password reaches the log).
 #pragma once
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "site/src/connection_limits.h"
 #include "site/src/site.h"
 
 namespace olvane::site {
@@ -16,7 +18,11 @@ struct ListenOptions {
   // Both set: HTTPS with this certificate chain and private key (PEM files).
   std::string certFile;
   std::string keyFile;
+  // Workers answering requests that have fully arrived.
   int threads = 64;
+  // Deadlines and connection counts (`maxConnections` follows the process's limit on
+  // open files when serving).
+  ConnectionLimits limits;
 };
 
 // Serves until `stop` is called from another thread; `ready` hears the bound port.

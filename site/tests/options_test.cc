@@ -10,7 +10,7 @@ namespace {
 TEST(CommandLine, ServeTakesItsOptions) {
   auto parsed = parseCommandLine({"serve", "--port", "0", "--database", "x.db", "--releases", "rel",
                                   "--origin", "https://a.example", "--origin", "olvane://app",
-                                  "--token-days", "7"});
+                                  "--token-days", "7", "--connections-per-address", "500"});
   ASSERT_TRUE(parsed.line) << parsed.error;
   EXPECT_EQ(parsed.line->command, "serve");
   EXPECT_EQ(parsed.line->listen.port, 0);
@@ -18,6 +18,7 @@ TEST(CommandLine, ServeTakesItsOptions) {
   EXPECT_EQ(parsed.line->releasesDir, "rel");
   EXPECT_EQ(parsed.line->origins, (std::vector<std::string>{"https://a.example", "olvane://app"}));
   EXPECT_EQ(parsed.line->tokenDays, 7);
+  EXPECT_EQ(parsed.line->listen.limits.perAddress, 500U);
 }
 
 TEST(CommandLine, DefaultOriginsAreTheGamesOwn) {
@@ -46,6 +47,8 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"serve", "--port"}, "--port needs a value"},
       {{"serve", "--port", "70000"}, "--port needs a number from 0 to 65535"},
       {{"serve", "--origin", "*"}, "--origin needs one exact origin"},
+      {{"serve", "--connections-per-address", "0"},
+       "--connections-per-address needs a number from 1 to 1000000"},
       {{"serve", "--cert", "c"}, "--cert and --key go together"},
       {{"serve", "--bogus", "1"}, "unknown option --bogus"},
       {{"create-account"}, "create-account takes one argument"},

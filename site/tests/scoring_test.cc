@@ -11,12 +11,13 @@ namespace {
 constexpr int64_t kNow = 1'800'000'000'000;
 constexpr int64_t kStep = 120'000;
 
-Account stored(double total, double score, int64_t postedAt) {
+Account stored(double total, double score, int64_t postedAt, int64_t createdAt = 0) {
   Account account;
   account.id = 1;
   account.total = total;
   account.score = score;
   account.postedAt = postedAt;
+  account.createdAt = createdAt;
   return account;
 }
 
@@ -33,8 +34,10 @@ TEST(PostCap, TheCeilingGrowsWithTheTimeSinceTheLastPost) {
       {1e20, kStep, 1e23},       // one step: a thousand times
       {1e20, 2 * kStep, 1e26},   // two steps
       {1e20, kStep / 2, 1e20 * std::sqrt(1000.0)},
-      {1e20, 0, 1e20 * std::pow(1000.0, 0.25)},           // back-to-back posts: a quarter step
-      {1e20, 1000 * kStep, 1e20 * std::pow(1000.0, 30)},  // a long absence: thirty steps
+      {1e20, kStep / 12, 1e20 * std::pow(1000.0, 1.0 / 12)},  // ten seconds: a twelfth
+      {1e20, 0, 1e20},                                        // back-to-back posts: nothing more
+      {1e20, -kStep, 1e20},                                   // a clock set back: nothing more
+      {1e20, 1000 * kStep, 1e20 * std::pow(1000.0, 30)},      // a long absence: thirty steps
       {1e300, 30 * kStep, std::numeric_limits<double>::max()},
   };
   for (const auto& c : cases) {
@@ -51,6 +54,24 @@ TEST(PostCap, AFairGameGoesThroughAndAForgedJumpIsClipped) {
   ScoreChange forged = scorePost(rule, before, 1e300, 0, 0, kNow);
   EXPECT_EQ(forged.total, 1e15);
   EXPECT_EQ(forged.score, 1e15);
+}
+
+TEST(PostCap, AFirstPostClimbsForTheTimeSinceTheAccountWasMade) {
+  CapRule rule;
+  struct Case {
+    int64_t age;
+    double total;
+  };
+  const Case cases[] = {
+      {0, 1e6},              // signed up and posting at once: the floor
+      {kStep, 1e9},          // two minutes later: one step above it
+      {10 * kStep, 1e36},    // twenty minutes
+      {1000 * kStep, 1e96},  // an old account: thirty steps at most
+  };
+  for (const auto& c : cases) {
+    double total = scorePost(rule, stored(0, 0, 0, kNow - c.age), 1e300, 0, 0, kNow).total;
+    EXPECT_NEAR(total / c.total, 1.0, 1e-9) << c.age << " ms";
+  }
 }
 
 TEST(PostCap, ALowerTotalKeepsTheHigherOne) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -164,12 +165,38 @@ TEST_F(Routes, APostKeepsTheHigherTotalAndAnswersThePosition) {
 }
 
 TEST_F(Routes, AForgedJumpIsClippedAndSaysSo) {
+  now_ += kDay;  // an account made long ago: its first post may bring it up to 1e96
   std::string token = signIn();
-  post(token, 1e12);
+  EXPECT_EQ(json::parse(post(token, 1e12).body)["total"], 1e12);
   now_ += 120'000;
   auto answer = json::parse(post(token, 1e300).body);
   EXPECT_EQ(answer["total"], 1e15);
   EXPECT_EQ(answer["clipped"], true);
+}
+
+TEST_F(Routes, NoRhythmOfPostsClimbsFasterThanAThousandfoldPerTwoMinutes) {
+  // Gaps between posts (each rhythm within six posts a minute), repeated for twenty
+  // minutes, every post asking for far more than the pace allows.
+  const std::vector<std::vector<int64_t>> rhythms = {
+      {10'000}, {61'000}, {1'000, 7'000, 50'000, 3'000, 119'000, 20'000, 240'000}};
+  for (size_t i = 0; i < rhythms.size(); ++i) {
+    std::string name = "rythme" + std::to_string(i);
+    int64_t made = now_;
+    store_.createAccount({name, "", "", "", *passwordHash_}, made);
+    std::string token = signIn(name);
+    double total = 0;
+    for (size_t k = 0; now_ - made < 20 * 60'000; ++k) {
+      now_ += rhythms[i][k % rhythms[i].size()];
+      auto answer = post(token, 1e300);
+      ASSERT_EQ(answer.status, 200) << answer.body;
+      total = json::parse(answer.body)["total"];
+      double allowed = 1e6 * std::pow(1000.0, static_cast<double>(now_ - made) / 120'000);
+      ASSERT_LE(total, allowed * (1 + 1e-9)) << name << " after " << now_ - made << " ms";
+    }
+    // Every post was clipped, so the climb kept exactly to the pace.
+    double allowed = 1e6 * std::pow(1000.0, static_cast<double>(now_ - made) / 120'000);
+    EXPECT_NEAR(total / allowed, 1.0, 1e-6) << name;
+  }
 }
 
 TEST_F(Routes, SixPostsAMinuteThen429) {
@@ -276,6 +303,39 @@ TEST_F(Routes, FilesComeOnlyFromTheirFolder) {
   }
 }
 
+TEST_F(Routes, LinksServeOnlyRegularFilesInsideTheirFolder) {
+  namespace fs = std::filesystem;
+  std::ofstream(folder_.file("files/alice.png")) << "png";
+  std::ofstream(folder_.file("secret.txt")) << "secret";
+  fs::create_directory(folder_.file("files/sub"));
+  fs::create_symlink("alice.png", folder_.file("files/same.png"));
+  fs::create_symlink("../secret.txt", folder_.file("files/out.png"));
+  fs::create_symlink("/etc/passwd", folder_.file("files/passwd.png"));
+  fs::create_symlink("sub", folder_.file("files/folder.png"));
+  fs::create_symlink("nowhere.png", folder_.file("files/dangling.png"));
+  fs::create_symlink("../files/out.png", folder_.file("releases/olvane.zip"));
+  fs::create_symlink(folder_.file("secret.txt"), folder_.file("releases/maj.json"));
+
+  auto same = call("GET", "/api/files/same.png");
+  EXPECT_EQ(same.status, 200);
+  EXPECT_EQ(same.filePath, fs::canonical(folder_.file("files/alice.png")).string());
+  for (std::string target : {"/api/files/out.png", "/api/files/passwd.png", "/api/files/folder.png",
+                             "/api/files/dangling.png", "/telechargements/olvane.zip"}) {
+    auto response = call("GET", target);
+    EXPECT_EQ(response.status, 404) << target;
+    EXPECT_TRUE(response.filePath.empty()) << target;
+  }
+  EXPECT_EQ(call("GET", "/telechargements/maj.json").status, 204);
+
+  // The folder itself may be reached through a link.
+  fs::create_directory_symlink(folder_.file("files"), folder_.file("pictures"));
+  SiteConfig linked = config();
+  linked.filesDir = folder_.file("pictures");
+  Site site(store_, linked);
+  EXPECT_EQ(site.handle({"GET", "/api/files/same.png", {}, "", ""}).status, 200);
+  EXPECT_EQ(site.handle({"GET", "/api/files/out.png", {}, "", ""}).status, 404);
+}
+
 TEST_F(Routes, TheManifestIs204UntilOneIsPublished) {
   EXPECT_EQ(call("GET", "/telechargements/maj.json").status, 204);
   std::ofstream(folder_.file("releases/maj.json")) << R"({"version":"0.5.0"})";
@@ -284,6 +344,12 @@ TEST_F(Routes, TheManifestIs204UntilOneIsPublished) {
   EXPECT_EQ(manifest.status, 200);
   EXPECT_EQ(manifest.filePath, folder_.file("releases/maj.json"));
   EXPECT_EQ(call("GET", "/telechargements/olvane-0.5.0.zip").contentType, "application/zip");
+}
+
+TEST_F(Routes, TheHomePageCountsTheAccountsInFrench) {
+  EXPECT_NE(call("GET", "/").body.find(">1 compte ·"), std::string::npos);
+  store_.createAccount({"bob", "", "", "", *passwordHash_}, now_);
+  EXPECT_NE(call("GET", "/").body.find(">2 comptes ·"), std::string::npos);
 }
 
 TEST_F(Routes, UnknownRoutesAndMethodsGetTheirStatus) {

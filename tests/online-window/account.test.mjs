@@ -4,7 +4,9 @@
 // authority only through the system's store, in a namespace of its own.
 import { after, afterEach, before, test } from "node:test";
 import assert from "node:assert/strict";
+import { createServer } from "node:net";
 import { fileURLToPath } from "node:url";
+import { NO_ANSWER, UNREACHABLE } from "../../online/api.js";
 import { startSite } from "../../site/tests/e2e/harness.mjs";
 import {
   makeHome,
@@ -87,6 +89,9 @@ async function signInFromLeaderboard(game) {
 }
 
 /** @param {Game} game */
+const formError = (game) => game.run(`return document.getElementById("cnxerr").textContent;`);
+
+/** @param {Game} game */
 const titles = (game) =>
   game.run(`return [...document.querySelectorAll("#list .row .t")].map((t) => t.textContent);`);
 
@@ -146,9 +151,34 @@ test("without the test authority the window refuses the site's certificate", asy
   const game = await startGame(makeHome());
   const logged = site.log().length;
   await signInFromLeaderboard(game);
-  const error = await game.run(`return document.getElementById("cnxerr").textContent;`);
-  assert.notEqual(error, "");
-  assert.notEqual(error, "Identifiant ou mot de passe incorrect.");
+  assert.equal(await formError(game), UNREACHABLE);
   assert.equal(await game.run(`return localStorage.getItem("olvaneJeton");`), null);
   assert.equal(site.log().slice(logged), "", "no request reached the site");
+});
+
+test("a silent site and a stopped one read as French sentences in the form", async () => {
+  const game = await startGame(
+    makeHome({ launcher: [WITH_AUTHORITY, /** @type {string} */ (site.caFile)] }),
+  );
+  await site.stop();
+  // In the site's place, a server that takes the connection and never says a word.
+  /** @type {Set<import("node:net").Socket>} */
+  const held = new Set();
+  const silent = createServer((socket) => held.add(socket));
+  await new Promise((listening) =>
+    silent.listen(Number(new URL(SITE_URL).port), "127.0.0.1", () => listening(null)),
+  );
+  try {
+    await signInFromLeaderboard(game);
+    assert.equal(await formError(game), NO_ANSWER);
+    await new Promise((closed) => {
+      silent.close(closed);
+      held.forEach((socket) => socket.destroy());
+    });
+    await game.click("#cnxok");
+    await waitFor(async () => (await formError(game)) === UNREACHABLE, "the stopped site's text");
+  } finally {
+    if (silent.listening) silent.close();
+    await site.restart();
+  }
 });

@@ -1,5 +1,6 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { UNREACHABLE } from "../../online/api.js";
 import { startWorld, stored, watchScoreCalls } from "./world.mjs";
 
 const ZOE = "Zoé Martin/2";
@@ -248,7 +249,7 @@ test("a failing site leaves an error note and is read once per stale build, neve
     await game.tab("clt");
     await game.page.waitForFunction(() => document.querySelectorAll("#list .note").length === 3);
     assert.deepEqual((await notes(game.page)).slice(1), [
-      "Erreur du serveur : Failed to fetch",
+      `Erreur du serveur : ${UNREACHABLE}`,
       "Chargement du classement…",
     ]);
     await game.page.waitForTimeout(500);

@@ -1,5 +1,6 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { UNREACHABLE } from "../../online/api.js";
 import { SITE_NAME } from "./site.mjs";
 import { signIn, startWorld, stored, watchScoreCalls } from "./world.mjs";
 
@@ -92,13 +93,13 @@ test("a wrong password says so and leaves the form as it was", async () => {
   await game.context.close();
 });
 
-test("with the site stopped the form shows the browser's own message", async () => {
+test("with the site stopped the form says so in French", async () => {
   const game = await world.open({ askAccount: true });
   const { page } = game;
   await world.site.stop();
   try {
     await signIn(page, "zoe", "secret-zoe");
-    assert.equal(await game.text("#cnxerr"), "Failed to fetch");
+    assert.equal(await game.text("#cnxerr"), UNREACHABLE);
     assert.equal(await page.getAttribute("#cnx", "class"), "overlay on");
     assert.equal((await stored(page)).jeton, null);
   } finally {

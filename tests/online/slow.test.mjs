@@ -4,6 +4,7 @@ import { createServer, request } from "node:http";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { NO_ANSWER } from "../../online/api.js";
 import { startBrowser } from "../page/browser.mjs";
 import { openGame } from "../page/game.mjs";
 import { buildPage, startSite } from "./site.mjs";
@@ -66,7 +67,7 @@ test("a site that answers after 9 s fails the sign-in at the 8 s limit", async (
   assert.equal(await game.text("#cnxok"), "CONNEXION…");
   await game.run(200);
   await page.waitForFunction(() => document.getElementById("cnxerr")?.textContent !== "");
-  assert.equal(await game.text("#cnxerr"), "signal timed out");
+  assert.equal(await game.text("#cnxerr"), NO_ANSWER);
   assert.equal(await page.getAttribute("#cnx", "class"), "overlay on");
   assert.equal(await game.text("#cnxok"), "SE CONNECTER");
   // The late answer, when it comes, changes nothing.

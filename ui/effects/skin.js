@@ -9,6 +9,25 @@ export function equippedSkin() {
   return skin(S.skin) ?? SKINS[0];
 }
 
+/** The embers glow brighter than the halo. */
+const EMBER_BRIGHTNESS = 1.7;
+
+/**
+ * A "#rrggbbaa" colour with each of its three channels multiplied, up to full, as a
+ * brightness filter would draw it; the alpha stays.
+ * @param {string} colour
+ * @param {number} factor
+ */
+export function brighten(colour, factor) {
+  const channels = colour.slice(1, 7).match(/../g) ?? [];
+  const lit = channels.map((hex) =>
+    Math.min(255, Math.round(parseInt(hex, 16) * factor))
+      .toString(16)
+      .padStart(2, "0"),
+  );
+  return `#${lit.join("")}${colour.slice(7)}`;
+}
+
 /** Paints the card; the halo and the embers follow the glow value by themselves. */
 export function applySkin() {
   const k = equippedSkin();
@@ -17,7 +36,7 @@ export function applySkin() {
   card.style.color = k.fg;
   const root = document.documentElement.style;
   root.setProperty("--glow", k.glow);
-  root.setProperty("--ember", k.glow);
+  root.setProperty("--ember", brighten(k.glow, EMBER_BRIGHTNESS));
 }
 
 /**

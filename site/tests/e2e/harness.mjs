@@ -95,12 +95,12 @@ export async function makeTestAuthority(dir) {
  * @param {string} base scheme, host and port
  * @param {string} target path as sent, query included
  * @param {{ method?: string, body?: string | Buffer, headers?: Record<string, string>,
- *   ca?: string | null, token?: string }} [options] `ca`: the authority to trust over
- *   HTTPS (null: the system's)
+ *   ca?: string | null, token?: string, from?: string }} [options] `ca`: the authority to
+ *   trust over HTTPS (null: the system's); `from`: the loopback address to connect from
  * @returns {Promise<Answer>}
  */
 export function request(base, target, options = {}) {
-  const { method = "GET", body, headers = {}, ca, token } = options;
+  const { method = "GET", body, headers = {}, ca, token, from } = options;
   const address = new URL(base);
   const client = address.protocol === "https:" ? https : http;
   const allHeaders = { ...headers };
@@ -118,6 +118,7 @@ export function request(base, target, options = {}) {
         headers: allHeaders,
         agent: false,
         ...(ca ? { ca } : {}),
+        ...(from ? { localAddress: from } : {}),
       },
       (response) => {
         /** @type {Buffer[]} */

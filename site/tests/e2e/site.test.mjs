@@ -2,7 +2,7 @@
 // as the game and a browser would: every route, every error status, bad inputs,
 // the maintainer commands and the request log.
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -24,6 +24,10 @@ describe("the site over HTTP", () => {
     mkdirSync(files);
     writeFileSync(path.join(files, "a.png"), "\x89PNG");
     writeFileSync(path.join(dir, "secret.txt"), "secret");
+    // Links placed in the served folders that lead out of them.
+    symlinkSync("../secret.txt", path.join(files, "lien.png"));
+    symlinkSync("/etc/passwd", path.join(files, "passwd.png"));
+    symlinkSync(path.join(dir, "secret.txt"), path.join(releases, "olvane-lien.zip"));
     site = await startSite({
       dir,
       releases,
@@ -204,10 +208,13 @@ describe("the site over HTTP", () => {
       "/telechargements/../secret.txt",
       "/telechargements/..%2F..%2Fsecret.txt",
       "/telechargements/.maj.json",
+      "/api/files/lien.png",
+      "/api/files/passwd.png",
+      "/telechargements/olvane-lien.zip",
     ]) {
       const answer = await site.request(target);
       assert.equal(answer.status, 404, target);
-      assert.ok(!answer.text.includes("secret"), target);
+      assert.ok(!answer.text.includes("secret") && !answer.text.includes("root:"), target);
     }
     assert.equal((await site.request("/telechargements/maj.json")).status, 204);
     const manifest = { version: "0.5.0", url: `${site.url}/telechargements/olvane-0.5.0.zip` };

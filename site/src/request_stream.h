@@ -1,0 +1,37 @@
+// One request of a connection as the server library reads and answers it: the
+// request's bytes, already received by the gate, and the answer's writes, which must
+// go within the answer's deadline (connection_limits.h).
+#pragma once
+
+#include <httplib.h>
+
+#include "site/src/connection.h"
+#include "site/src/connection_limits.h"
+
+namespace olvane::site {
+
+class RequestStream : public httplib::Stream {
+ public:
+  // `requestBytes`: the request's length at the start of what `connection` holds.
+  RequestStream(Connection& connection, size_t requestBytes, const ConnectionLimits& limits);
+
+  bool is_readable() const override { return read_ < requestBytes_; }
+  bool is_writable() const override { return !failed_; }
+  // The request ends where the gate found its end: the library never waits for more.
+  ssize_t read(char* ptr, size_t size) override;
+  ssize_t write(const char* ptr, size_t size) override;
+  void get_remote_ip_and_port(std::string& ip, int& port) const override;
+  void get_local_ip_and_port(std::string& ip, int& port) const override;
+  socket_t socket() const override { return connection_.socket(); }
+
+ private:
+  Connection& connection_;
+  size_t requestBytes_;
+  const ConnectionLimits& limits_;
+  Clock::time_point start_ = Clock::now();
+  size_t read_ = 0;
+  size_t written_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace olvane::site
