@@ -319,3 +319,20 @@ test("a Midas coin and a parasite are reached by Tab after the list and pressed 
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
+
+test("a duel lost with the last stake gives the focus to the stop before its row, which the loss disabled", async () => {
+  const game = await openGame(browser, { record: { olvane: 10000 } });
+  const { page } = game;
+  await page.focus("#tab-bat");
+  await page.keyboard.press("Enter");
+  await tabTo(page, "Tab", "Random PNJ");
+  await page.keyboard.press("Enter");
+  assert.equal(await focused(page), "mash");
+  await game.run(6100);
+  await game.run(2100);
+  assert.ok(await page.isHidden("#duel"));
+  assert.equal((await game.rows())[0].off, true);
+  assert.equal(await focused(page), "tab-re");
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
