@@ -4,6 +4,7 @@
 import { store } from "../game/store.js";
 import { screen } from "../game/present.js";
 import { byId, setText } from "../ui/screen/dom.js";
+import { closeDialog, openDialog } from "../ui/screen/focus.js";
 import { connexion } from "./connexion.js";
 import { OFFLINE_KEY } from "./session.js";
 import { SITE_NAME } from "./site.js";
@@ -17,12 +18,16 @@ const SUBMITTING = "CONNEXION…";
 const input = (id) => /** @type {HTMLInputElement} */ (byId(id));
 const button = () => /** @type {HTMLButtonElement} */ (byId("cnxok"));
 
+/** Shows the form; Tab stays in it until it closes. */
 export function montreConnexion() {
   byId("cnx").classList.add("on");
-  input("cnxid").focus();
+  openDialog(byId("cnx"), input("cnxid"));
 }
 
-const cache = () => byId("cnx").classList.remove("on");
+function cache() {
+  byId("cnx").classList.remove("on");
+  closeDialog(byId("cnx"));
+}
 
 /** What the error line says about a failed sign-in. @param {string} message */
 export const erreurConnexion = (message) =>

@@ -12,6 +12,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev sqlite3 nginx-light wrk
   postgresql-15 postgresql-client-15 libpq-dev
   chromium xvfb openbox xdotool wmctrl x11-utils
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
 )
 command -v node >/dev/null || packages+=(nodejs)

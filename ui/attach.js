@@ -1,16 +1,18 @@
 // Puts the screen on the page and plugs it into the rules' seam. After this, every
-// event the rules name shows and sounds; pointer events go back to the rules.
+// event the rules name shows and sounds; pointer and key presses go back to the rules.
 import { attachScreen } from "../game/present.js";
 import { play } from "../game/state.js";
 import { pressCard } from "../game/clicks.js";
 import "./screen/screen.css";
 import { buildScreen } from "./screen/tree.js";
 import { byId, restart } from "./screen/dom.js";
+import { wireDialogs } from "./screen/focus.js";
+import { onPress } from "./screen/press.js";
 import { live } from "./screen/left.js";
 import * as events from "./screen/events.js";
 import { build, paint, registerView } from "./views/list.js";
 import { rowIds } from "./views/blocks.js";
-import { buildTabs, placeCurrentLine, selectTab } from "./views/tabs.js";
+import { buildTabs, placeCurrentLine, selectTab, tabButtons } from "./views/tabs.js";
 import { pop, sparks } from "./effects/pop.js";
 import { toast } from "./effects/toast.js";
 import { popup, wirePopup } from "./effects/popup.js";
@@ -37,14 +39,7 @@ function rowFlash(id, n) {
 
 function wireCard() {
   const card = byId("card");
-  card.addEventListener("pointerdown", (event) => {
-    event.preventDefault();
-    pressCard(event.clientX, event.clientY);
-  });
-  const release = () => card.classList.remove("hit");
-  card.addEventListener("pointerup", release);
-  card.addEventListener("pointerleave", release);
-  card.addEventListener("pointercancel", release);
+  onPress(card, pressCard, () => card.classList.remove("hit"));
 }
 
 /** Shows a view as a press on its tab does. @param {import("../game/state.js").ViewName} view */
@@ -57,13 +52,39 @@ function showView(view) {
   byId("list").scrollTop = 0;
 }
 
+/** Where the arrow keys and Home and End go from one tab, in the bar's order. */
+const ARROWS = /** @type {Record<string, (at: number, count: number) => number>} */ ({
+  ArrowLeft: (at, count) => (at + count - 1) % count,
+  ArrowRight: (at, count) => (at + 1) % count,
+  Home: () => 0,
+  End: (_at, count) => count - 1,
+});
+
+/** @param {HTMLElement} tab */
+function showTabView(tab) {
+  if (tab.dataset.view)
+    showView(/** @type {import("../game/state.js").ViewName} */ (tab.dataset.view));
+}
+
 function wireTabs() {
-  byId("tabs").addEventListener("click", (event) => {
+  const bar = byId("tabs");
+  bar.addEventListener("click", (event) => {
     const tab = /** @type {HTMLElement | null} */ (
       /** @type {HTMLElement} */ (event.target).closest(".tab")
     );
-    if (tab?.dataset.view)
-      showView(/** @type {import("../game/state.js").ViewName} */ (tab.dataset.view));
+    if (tab) showTabView(tab);
+  });
+  // Within the bar, the arrows go from tab to tab and show each view, as screen
+  // readers expect of tabs; Tab still stops on every one.
+  bar.addEventListener("keydown", (event) => {
+    const move = ARROWS[event.key];
+    const tabs = tabButtons();
+    const at = tabs.indexOf(/** @type {HTMLElement} */ (event.target));
+    if (!move || at < 0 || event.altKey || event.ctrlKey || event.metaKey) return;
+    event.preventDefault();
+    const tab = tabs[move(at, tabs.length)];
+    tab.focus();
+    showTabView(tab);
   });
   // The underline follows its tab through window resizes, wrapping and the panel.
   new ResizeObserver(() => placeCurrentLine()).observe(byId("tabs"));
@@ -73,6 +94,7 @@ function wireTabs() {
 export function startScreen() {
   buildScreen();
   buildTabs();
+  wireDialogs();
   wireCard();
   wireTabs();
   wirePopup();

@@ -1,5 +1,6 @@
 // The one popup box, closed by its button only.
 import { byId, setText } from "../screen/dom.js";
+import { closeDialog, openDialog } from "../screen/focus.js";
 
 /**
  * Fills the heading, text and amount and shows the box.
@@ -12,8 +13,12 @@ export function popup(h, p, b) {
   setText(byId("mop"), p);
   setText(byId("mob"), b);
   byId("modal").classList.add("on");
+  openDialog(byId("modal"), byId("mok"));
 }
 
 export function wirePopup() {
-  byId("mok").addEventListener("click", () => byId("modal").classList.remove("on"));
+  byId("mok").addEventListener("click", () => {
+    byId("modal").classList.remove("on");
+    closeDialog(byId("modal"));
+  });
 }

@@ -2,9 +2,11 @@
 // textContent: nothing the game shows is ever read as markup.
 
 /**
- * Creates an element with an id or class list and optional plain text.
+ * Creates an element with an id or class list, optional plain text and attributes
+ * (the names and roles a screen reader reads).
  * @param {string} tag
- * @param {{ id?: string, cls?: string, text?: string, type?: string }} [options]
+ * @param {{ id?: string, cls?: string, text?: string, type?: string,
+ *   attrs?: Record<string, string> }} [options]
  * @param {...Node} children
  * @returns {HTMLElement}
  */
@@ -15,6 +17,7 @@ export function el(tag, options = {}, ...children) {
   if (options.text !== undefined) node.textContent = options.text;
   if (options.type && node instanceof HTMLButtonElement)
     node.type = /** @type {"button"} */ (options.type);
+  for (const [name, value] of Object.entries(options.attrs ?? {})) node.setAttribute(name, value);
   node.append(...children);
   return node;
 }

@@ -1,9 +1,12 @@
 // The coin, the bonus banner, the parasites and the duel box: shown and hidden by
-// the rules, pressed by the player.
+// the rules, pressed by the player with the pointer or the keyboard.
 import { catchGold, popPara } from "../../game/events.js";
 import { pressMash } from "../../game/duels.js";
 import { DUREE } from "../../game/tables.js";
 import { byId, restart, setShare, setText } from "./dom.js";
+import { closeDialog, openDialog } from "./focus.js";
+import { onPress } from "./press.js";
+import { announce } from "../effects/toast.js";
 
 /** @typedef {import("../../game/present.js").Parasite} Parasite */
 
@@ -40,6 +43,9 @@ const paraEls = new Map();
 export function addPara(p) {
   const node = document.createElement("div");
   node.className = "para";
+  node.tabIndex = 0;
+  node.setAttribute("role", "button");
+  node.setAttribute("aria-label", "Parasite");
   node.style.left = `${p.x}px`;
   node.style.top = `${p.y}px`;
   // The lunge as the stylesheet takes it: px to a tenth, s to a hundredth.
@@ -47,10 +53,7 @@ export function addPara(p) {
   node.style.setProperty("--dy", `${p.dy.toFixed(1)}px`);
   node.style.setProperty("--cycle", `${p.cycle.toFixed(2)}s`);
   node.style.setProperty("--delay", `${p.delay.toFixed(2)}s`);
-  node.addEventListener("pointerdown", (event) => {
-    event.preventDefault();
-    popPara(p, event.clientX, event.clientY);
-  });
+  onPress(node, (x, y) => popPara(p, x, y));
   paraEls.set(p, node);
   document.body.append(node);
 }
@@ -67,6 +70,7 @@ export const ronge = (on) => byId("card").classList.toggle("ronge", on);
 /** @param {string} name the opponent, already in capitals */
 export function showDuel(name) {
   setText(byId("dfoename"), name);
+  byId("duelbox").setAttribute("aria-label", `Duel contre ${name}`);
   setText(byId("dtime"), String(DUREE));
   setText(byId("dme"), "0");
   setText(byId("dfoe"), "0");
@@ -75,8 +79,10 @@ export function showDuel(name) {
   const res = byId("dres");
   res.textContent = "";
   res.className = "";
-  /** @type {HTMLButtonElement} */ (byId("mash")).disabled = false;
+  const mash = /** @type {HTMLButtonElement} */ (byId("mash"));
+  mash.disabled = false;
   restart(byId("duel"), "on");
+  openDialog(byId("duel"), mash);
 }
 
 /** @param {string} id */
@@ -102,17 +108,15 @@ export function duelResult(won, text) {
   res.textContent = text;
   res.className = won ? "won" : "lost";
   /** @type {HTMLButtonElement} */ (byId("mash")).disabled = true;
+  announce(text);
 }
 
-export const hideDuel = () => byId("duel").classList.remove("on");
+export function hideDuel() {
+  byId("duel").classList.remove("on");
+  closeDialog(byId("duel"));
+}
 
 export function wireEvents() {
-  byId("golden").addEventListener("pointerdown", (event) => {
-    event.preventDefault();
-    catchGold(event.clientX, event.clientY);
-  });
-  byId("mash").addEventListener("pointerdown", (event) => {
-    event.preventDefault();
-    pressMash(event.clientX, event.clientY);
-  });
+  onPress(byId("golden"), catchGold);
+  onPress(byId("mash"), pressMash);
 }

@@ -4,16 +4,23 @@
 import { DUREE } from "../../game/tables.js";
 import { el } from "./dom.js";
 
+/** Marks an element that only decorates: screen readers pass it by. */
+const HIDDEN = { "aria-hidden": "true" };
+
 /** @param {string} id @param {string} text */
 const stripButton = (id, text) => el("button", { id, cls: "cb", text, type: "button" });
+
+/** @param {string} id @param {string} sign @param {string} name */
+const windowButton = (id, sign, name) =>
+  el("button", { id, cls: "wb", text: sign, type: "button", attrs: { "aria-label": name } });
 
 function chrome() {
   const wctl = el(
     "div",
     { id: "wctl" },
-    el("button", { id: "wmin", cls: "wb", text: "\u2013", type: "button" }),
-    el("button", { id: "wmax", cls: "wb", text: "\u25a1", type: "button" }),
-    el("button", { id: "wclose", cls: "wb", text: "\u2715", type: "button" }),
+    windowButton("wmin", "\u2013", "Réduire"),
+    windowButton("wmax", "\u25a1", "Agrandir ou rétablir"),
+    windowButton("wclose", "\u2715", "Fermer le jeu"),
   );
   return el(
     "header",
@@ -33,10 +40,22 @@ function cardBlock() {
   return el(
     "div",
     { id: "cardwrap" },
-    el("div", { id: "halo" }),
-    el("div", { id: "braises" }),
-    el("div", { id: "ring" }),
-    el("div", { id: "card" }, el("span", { cls: "word", text: "olvane" })),
+    el("div", { id: "halo", attrs: HIDDEN }),
+    el("div", { id: "braises", attrs: HIDDEN }),
+    el("div", { id: "ring", attrs: HIDDEN }),
+    el(
+      "div",
+      {
+        id: "card",
+        attrs: {
+          role: "button",
+          tabindex: "0",
+          "aria-label": "Carte olvane",
+          "aria-describedby": "stats",
+        },
+      },
+      el("span", { cls: "word", text: "olvane" }),
+    ),
   );
 }
 
@@ -50,8 +69,17 @@ function left() {
   const middle = el(
     "div",
     { id: "lmid", cls: "lmid" },
-    el("div", { id: "olvane" }, el("span", { id: "olvanen" }), el("span", { id: "olvaneu" })),
-    el("div", { cls: "unit", text: "OLVANE" }),
+    // Read when the player goes to it, never said as it runs.
+    el(
+      "div",
+      {
+        id: "olvane",
+        attrs: { role: "group", "aria-roledescription": "compteur", "aria-label": "Ton olvane" },
+      },
+      el("span", { id: "olvanen" }),
+      el("span", { id: "olvaneu" }),
+    ),
+    el("div", { cls: "unit", text: "OLVANE", attrs: HIDDEN }),
     stats,
     el("div", { id: "repline" }),
     el("div", { id: "sucreline" }),
@@ -60,7 +88,7 @@ function left() {
       "div",
       { id: "combowrap" },
       el("span", { id: "combo" }),
-      el("span", { id: "combobar" }, el("span", { id: "combofill" })),
+      el("span", { id: "combobar", attrs: HIDDEN }, el("span", { id: "combofill" })),
     ),
     el("div", { id: "next" }),
   );
@@ -80,15 +108,20 @@ function left() {
 }
 
 function right() {
-  const tabs = el("nav", { id: "tabs" });
-  tabs.setAttribute("role", "tablist");
+  const tabs = el("nav", { id: "tabs", attrs: { role: "tablist", "aria-label": "Vues du jeu" } });
   // The tab buttons are the views' own (`buildTabs`); the underline runs under them.
-  tabs.append(el("span", { id: "tabline" }));
-  return el("section", { cls: "right" }, tabs, el("div", { id: "list" }));
+  tabs.append(el("span", { id: "tabline", attrs: HIDDEN }));
+  // Named by the selected tab (`selectTab`).
+  const list = el("div", { id: "list", attrs: { role: "tabpanel" } });
+  return el("section", { cls: "right" }, tabs, list);
 }
 
 function coin() {
-  return el("div", { id: "golden" }, el("div", { cls: "face" }, el("span", { text: "M" })));
+  return el(
+    "div",
+    { id: "golden", attrs: { role: "button", tabindex: "0", "aria-label": "Pièce de Midas" } },
+    el("div", { cls: "face", attrs: HIDDEN }, el("span", { text: "M" })),
+  );
 }
 
 function popupBox() {
@@ -97,7 +130,7 @@ function popupBox() {
     { id: "modal", cls: "overlay" },
     el(
       "div",
-      { cls: "box" },
+      { cls: "box", attrs: { ...modal("moh"), "aria-describedby": "mop mob" } },
       el("div", { id: "moh", text: "T'étais pas là" }),
       el("div", { id: "mop", text: "Ton olvane a monté sans toi." }),
       el("div", { id: "mob" }),
@@ -106,8 +139,19 @@ function popupBox() {
   );
 }
 
+/**
+ * The attributes of a box that holds the keyboard while it shows.
+ * @param {string} [name] id of the element that names it; the box is named later without
+ */
+const modal = (name) => ({
+  role: "dialog",
+  "aria-modal": "true",
+  ...(name ? { "aria-labelledby": name } : {}),
+});
+
 /** @param {string} id @param {string} colour */
-const bar = (id, colour) => el("div", { id, cls: "dbar" }, el("span", { cls: `fill ${colour}` }));
+const bar = (id, colour) =>
+  el("div", { id, cls: "dbar", attrs: HIDDEN }, el("span", { cls: `fill ${colour}` }));
 
 function duelBox() {
   return el(
@@ -115,7 +159,7 @@ function duelBox() {
     { id: "duel", cls: "overlay" },
     el(
       "div",
-      { cls: "box" },
+      { id: "duelbox", cls: "box", attrs: modal() },
       el("div", { id: "dtime", text: String(DUREE) }),
       el("div", { id: "dnames" }, el("span", { text: "TOI" }), el("span", { id: "dfoename" })),
       el(
@@ -133,14 +177,18 @@ function duelBox() {
 }
 
 function tutorial() {
-  const spot = el("div", { id: "spot" }, el("span", { cls: "pulse" }));
+  const spot = el("div", { id: "spot", attrs: HIDDEN }, el("span", { cls: "pulse" }));
+  // Beside the game, not over it: the player goes on playing while it shows.
   const card = el(
     "div",
-    { id: "tuto" },
+    {
+      id: "tuto",
+      attrs: { role: "dialog", "aria-labelledby": "ttitre", "aria-describedby": "ttexte" },
+    },
     el("div", { id: "tnum" }),
     el("div", { id: "ttitre" }),
     el("div", { id: "ttexte" }),
-    el("div", { id: "tutobar" }, el("span", { id: "tutofill" })),
+    el("div", { id: "tutobar", attrs: HIDDEN }, el("span", { id: "tutofill" })),
     el(
       "div",
       { cls: "actions" },
@@ -176,8 +224,8 @@ function signIn() {
   Object.assign(mdp, { required: true, autocomplete: "current-password", name: "password" });
   const form = el(
     "form",
-    { id: "cnxform" },
-    el("div", { cls: "h", text: "CONNEXION" }),
+    { id: "cnxform", attrs: { ...modal("cnxh"), "aria-describedby": "cnxsous" } },
+    el("div", { id: "cnxh", cls: "h", text: "CONNEXION" }),
     el("div", { id: "cnxsous", cls: "sous" }),
     id,
     mdp,
@@ -189,13 +237,31 @@ function signIn() {
   return el("div", { id: "cnx", cls: "overlay" }, form);
 }
 
-/** @param {string} label @param {string} sub @param {string} id @param {string} text */
+/**
+ * A setting: its label and sub-label, and its button, named by the label and its own
+ * text ("Bruitages du jeu son coupé").
+ * @param {string} label
+ * @param {string} sub
+ * @param {string} id
+ * @param {string} text
+ */
 function settingsRow(label, sub, id, text) {
   return el(
     "div",
     { cls: "prow" },
-    el("div", { cls: "plabel", text: label }, el("div", { cls: "psub", text: sub })),
-    el("button", { id, cls: "pb", text, type: "button" }),
+    el(
+      "div",
+      { cls: "plabel" },
+      el("span", { id: `${id}-nom`, text: label }),
+      el("div", { id: `${id}-sous`, cls: "psub", text: sub }),
+    ),
+    el("button", {
+      id,
+      cls: "pb",
+      text,
+      type: "button",
+      attrs: { "aria-labelledby": `${id}-nom ${id}`, "aria-describedby": `${id}-sous` },
+    }),
   );
 }
 
@@ -205,8 +271,8 @@ function settings() {
     { id: "params", cls: "overlay" },
     el(
       "div",
-      { cls: "box" },
-      el("div", { cls: "h", text: "RÉGLAGES" }),
+      { cls: "box", attrs: modal("paramsh") },
+      el("div", { id: "paramsh", cls: "h", text: "RÉGLAGES" }),
       settingsRow("Bruitages du jeu", "clics, achats, trophées", "mute", "son"),
       settingsRow("Son de la vidéo de fond", "coupé par défaut", "bgson", "musique coupée"),
       settingsRow("Opacité du fond", "0 % à 100 %", "bgop", "fond 50%"),
@@ -222,7 +288,7 @@ function settings() {
 }
 
 function video() {
-  const bg = /** @type {HTMLVideoElement} */ (el("video", { id: "bg" }));
+  const bg = /** @type {HTMLVideoElement} */ (el("video", { id: "bg", attrs: HIDDEN }));
   bg.muted = true;
   bg.loop = true;
   bg.playsInline = true;
@@ -236,13 +302,15 @@ export function buildScreen() {
   const app = el("main", { id: "app" }, left(), right());
   document.body.prepend(
     video(),
-    el("div", { id: "bgmask" }),
-    el("div", { cls: "scan" }),
+    el("div", { id: "bgmask", attrs: HIDDEN }),
+    el("div", { cls: "scan", attrs: HIDDEN }),
     chrome(),
     app,
-    el("div", { id: "toasts" }),
-    el("div", { id: "flash" }),
-    el("div", { id: "fx" }),
+    // The notifications are said through the live region below, once.
+    el("div", { id: "toasts", attrs: HIDDEN }),
+    el("div", { id: "annonces", cls: "sr", attrs: { role: "log", "aria-live": "polite" } }),
+    el("div", { id: "flash", attrs: HIDDEN }),
+    el("div", { id: "fx", attrs: HIDDEN }),
     coin(),
     el("div", { id: "buff" }),
     popupBox(),

@@ -4,8 +4,8 @@ import { S } from "../../game/state.js";
 import { reset, stepBgop, toggleBgSon, toggleMute, togglePanneau } from "../../game/settings.js";
 import { tutoGo } from "../../game/tutorial.js";
 import { byId, setText } from "../screen/dom.js";
+import { closeDialog, openDialog } from "../screen/focus.js";
 import { placeCurrentLine } from "../views/tabs.js";
-import "./focus.css";
 
 /** The texts of the sound and opacity buttons, and the background's opacity. */
 export function reglages() {
@@ -32,15 +32,14 @@ const panel = () => byId("params");
 
 function openPanel() {
   panel().classList.add("on");
-  byId("mute").focus({ preventScroll: true });
+  openDialog(panel(), byId("mute"));
 }
 
 function closePanel() {
   if (!panel().classList.contains("on")) return;
   panel().classList.remove("on");
   // Keyboard players land back where they opened it.
-  if (panel().contains(document.activeElement) || document.activeElement === document.body)
-    byId("gear").focus({ preventScroll: true });
+  closeDialog(panel());
 }
 
 /** @type {[string, () => void][]} */

@@ -1,7 +1,10 @@
-// The tutorial's card and spotlight: texts of the step, the main button, and the
-// placement beside the lit target. Which step shows is the rules' business.
+// The tutorial's card and spotlight: texts of the step, the main button, the
+// placement beside the lit target, and the card's place in the keyboard's path.
+// Which step shows is the rules' business.
 import { TUTO, currentStep, finTuto, tuto, tutoButton, tutoGo } from "../../game/tutorial.js";
 import { byId, setText } from "../screen/dom.js";
+import { focusables } from "../screen/focus.js";
+import { announce } from "../effects/toast.js";
 
 /** Space between the target and the spotlight's frame, px. */
 const PAD = 10;
@@ -13,22 +16,35 @@ const EDGE = 12;
 /** @param {number} i */
 export function showTuto(i) {
   const step = TUTO[i];
-  setText(byId("tnum"), `ÉTAPE ${i + 1} / ${TUTO.length}`);
+  const number = `ÉTAPE ${i + 1} / ${TUTO.length}`;
+  setText(byId("tnum"), number);
   setText(byId("ttitre"), step.titre);
   setText(byId("ttexte"), step.texte);
   byId("tutofill").style.width = `${((i + 1) / TUTO.length) * 100}%`;
   byId("spot").classList.add("on");
   const card = byId("tuto");
   card.classList.add("on");
-  card.inert = false;
+  setShown(card, true);
+  // The focus stays where the player is: the new step is said instead.
+  announce(`${number} : ${step.titre}. ${step.texte}`);
+}
+
+/**
+ * Hidden, the card leaves the keyboard's path and the screen reader's page too.
+ * @param {HTMLElement} card
+ * @param {boolean} shown
+ */
+function setShown(card, shown) {
+  card.inert = !shown;
+  if (shown) card.removeAttribute("aria-hidden");
+  else card.setAttribute("aria-hidden", "true");
 }
 
 export function hideTuto() {
   byId("spot").classList.remove("on");
   const card = byId("tuto");
   card.classList.remove("on");
-  // Hidden, its buttons leave the keyboard's path too.
-  card.inert = true;
+  setShown(card, false);
 }
 
 /** The main button: open once the step is done, with its text. */
@@ -85,8 +101,33 @@ export function placeTuto() {
   card.style.top = `${top}px`;
 }
 
+/**
+ * Tab and Shift+Tab while the card shows: the card reads right after what it lights,
+ * as it stands beside it, so the keyboard goes from the target's last stop into the
+ * card and from the card on to what follows the target. At the page's edges the
+ * browser's own way holds.
+ * @param {KeyboardEvent} event
+ */
+function tabBesideTarget(event) {
+  if (event.key !== "Tab" || event.defaultPrevented || event.altKey || event.ctrlKey) return;
+  const step = currentStep();
+  const target = step && document.getElementById(step.target);
+  const card = byId("tuto");
+  if (!target || card.inert) return;
+  const last = focusables(target).at(-1);
+  if (!last) return;
+  const path = focusables(document.body).filter((node) => !card.contains(node));
+  path.splice(path.indexOf(last) + 1, 0, ...focusables(card));
+  const at = path.indexOf(/** @type {HTMLElement} */ (document.activeElement));
+  const next = at < 0 ? undefined : path[at + (event.shiftKey ? -1 : 1)];
+  if (!next) return;
+  event.preventDefault();
+  next.focus();
+}
+
 export function wireTutorial() {
-  byId("tuto").inert = true;
+  setShown(byId("tuto"), false);
+  window.addEventListener("keydown", tabBesideTarget);
   byId("tsuivant").addEventListener("click", () => tutoGo(tuto.step + 1));
   byId("tpasser").addEventListener("click", finTuto);
   window.addEventListener("resize", placeTuto);

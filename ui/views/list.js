@@ -1,6 +1,8 @@
 // `build()` fills the list with the current view; `paint()` refreshes texts and
 // states in place, with the few texts outside the list that follow the game.
 import { play } from "../../game/state.js";
+import { byId } from "../screen/dom.js";
+import { keepFocus } from "../screen/focus.js";
 import { clearList } from "./blocks.js";
 import { paintOutside } from "./outside.js";
 import * as up from "./up.js";
@@ -11,6 +13,7 @@ import * as bat from "./bat.js";
 import * as tr from "./tr.js";
 import * as stats from "./stats.js";
 import * as re from "./re.js";
+import { tabOf } from "./tabs.js";
 import "./views.css";
 
 /** @typedef {import("../../game/state.js").ViewName} ViewName */
@@ -32,10 +35,17 @@ export function registerView(key, view) {
   VIEWS[key] = view;
 }
 
+/** A keyboard player who bought, equipped or fought from the list stays where they were. */
 export function build() {
-  clearList();
-  VIEWS[play.view]?.build(build);
-  paint();
+  keepFocus(
+    byId("list"),
+    () => {
+      clearList();
+      VIEWS[play.view]?.build(build);
+      paint();
+    },
+    () => tabOf(play.view),
+  );
 }
 
 export function paint() {

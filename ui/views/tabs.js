@@ -20,22 +20,34 @@ export const TABS = [
   { key: "re", long: "RENAISSANCE", short: "RENAIS." },
 ];
 
-/** Puts a button per view in the tab bar, ahead of its underline. */
+/**
+ * Puts a button per view in the tab bar, ahead of its underline. Each is named by its
+ * long label whichever label shows, and described by its badge.
+ */
 export function buildTabs() {
   const bar = byId("tabs");
   const line = byId("tabline");
   for (const tab of TABS) {
     const button = el(
       "button",
-      { cls: "tab", type: "button" },
+      {
+        id: `tab-${tab.key}`,
+        cls: "tab",
+        type: "button",
+        attrs: {
+          role: "tab",
+          "aria-selected": "false",
+          "aria-controls": "list",
+          "aria-label": tab.long,
+        },
+      },
       el("span", { cls: "long", text: tab.long }),
       el("span", { cls: "short", text: tab.short }),
     );
     button.dataset.view = tab.key;
-    button.setAttribute("role", "tab");
-    button.setAttribute("aria-selected", "false");
     if (tab.badge) {
       button.append(document.createTextNode(" "), el("span", { id: tab.badge, cls: "badge" }));
+      button.setAttribute("aria-describedby", tab.badge);
     }
     bar.insertBefore(button, line);
   }
@@ -64,13 +76,14 @@ export function placeLine(t) {
   line.top = `${t.offsetTop + t.offsetHeight - 2}px`;
 }
 
-/** Marks the tab of the current view as the selected one. */
+/** Marks the tab of the current view as the selected one; it names the list. */
 export function selectTab() {
   for (const t of tabButtons()) {
     const on = t.dataset.view === play.view;
     t.classList.toggle("on", on);
     t.setAttribute("aria-selected", String(on));
   }
+  byId("list").setAttribute("aria-labelledby", tabOf(play.view).id);
 }
 
 /** Places the underline under the current view's tab. */
