@@ -219,7 +219,7 @@ const home = { XDG_DATA_HOME: join(work, "data"), XDG_CACHE_HOME: join(work, "ca
 /** @type {Record<string, (setup: {file: string, html: string}) => Promise<Run>>} */
 const variants = {
   "olvane (as shipped)": ({ file }) => measure(BENCH_HOST, ["ours", file], home),
-  "olvane, compositing on": ({ file }) => measure(BENCH_HOST, ["ours", file, "--compositing"], home),
+  "olvane, compositing on": ({ file }) => measure(BENCH_HOST, ["ours", file, "--compositing=on"], home),
   "olvane, browser cache model": ({ file }) => measure(BENCH_HOST, ["ours", file, "--browser-cache"], home),
   "bare WebKitGTK window": ({ file }) => measure(BENCH_HOST, ["bare", file, PAGE], home),
   "Chromium app mode": ({ html }) =>
