@@ -1,9 +1,13 @@
-// Start-up, memory, smoothness and processor time of the desktop program, side by
-// side in one run with a bare WebKitGTK window on the same page and Chromium's app
-// mode, on a new game, on a game under way (buildings producing, gauges filling) and
-// on that game with a kept 720p H.264 loop behind it:
-//   shell/host/tests/with-display.sh node shell/host/bench/bench.mjs [--runs 7] [--only video]
-// Prints medians; fails on no number.
+// Start-up, memory, smoothness, processor time and input latency of the desktop
+// program, side by side in one run with a bare WebKitGTK window on the same page and
+// Chromium's app mode, on a new game, on a game under way (buildings producing,
+// gauges filling) and on that game with a kept 720p H.264 loop behind it:
+//   shell/host/tests/with-display.sh node shell/host/bench/bench.mjs [--runs 3] [--only video]
+//     [--program Chromium]
+// Each start goes through phases: left alone with its window focused, left alone with
+// another window focused, minimized, pressed ten times a second and pressed 25 times
+// a second, the presses real pointer presses through the X server (olvane-bench-presses).
+// Prints medians; fails on no number, never on a number's value.
 import { spawn, spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -15,62 +19,66 @@ import { UNDER_WAY_TOTAL, memoryOf, sleep, statFields, tree, underWay } from "./
 
 const args = process.argv.slice(2);
 const option = (/** @type {string} */ name) => (args.includes(name) ? args[args.indexOf(name) + 1] : "");
-const runs = Number(option("--runs")) || 7;
+const runs = Number(option("--runs")) || 3;
 const only = option("--only");
+const program = option("--program");
 const BENCH_HOST = resolve("build/shell/host/olvane-bench-host");
+const PRESSES = resolve("build/shell/host/olvane-bench-presses");
 const PAGE = resolve("build/page/index.html");
 
-// Reports the first animation frame (wall clock), then the frame rate over 3 s
-// starting 3 s after it (or once a kept background video plays) with the game left
-// alone, with the frames the background video presented over the same time, then
-// the frame rate over the next 3 s while the card is pressed ten times a second
-// (numbers, sparks, sounds).
+// The page's side, before its own scripts. It counts the page's own animation frames
+// by wrapping requestAnimationFrame, so it asks for no frame of its own: a page that
+// stops its frame loop when nothing moves shows 0 here. Every half second it reports
+// the frames so far, the frames the kept background video presented, the card's
+// centre, and for each real press since the last report (in the order they came)
+// the clock's time when the page's handler got it and, for a press on the card, when
+// the big counter next changed. Times are the wall clock's, in ms.
 const probe = `(() => {
-  let first = 0, from = 0, at = 0, count = 0, clicking = 0, videoFrames = 0;
-  const bg = () => document.getElementById("bg");
-  const videoPlays = () => Boolean(bg()?.classList.contains("on"));
-  const videoComing = () => (bg()?.getAttribute("src") ?? "").startsWith("blob:") && !videoPlays();
-  const countVideo = () => {
-    videoFrames++;
-    bg().requestVideoFrameCallback(countVideo);
-  };
-  const press = () => {
-    const card = document.getElementById("card");
-    const box = card.getBoundingClientRect();
-    const point = { clientX: box.left + box.width * (0.2 + 0.6 * Math.random()),
-                    clientY: box.top + box.height * (0.2 + 0.6 * Math.random()), bubbles: true, cancelable: true };
-    card.dispatchEvent(new PointerEvent("pointerdown", point));
-    setTimeout(() => card.dispatchEvent(new PointerEvent("pointerup", point)), 40);
-  };
-  const report = (name, now) => {
-    console.log("BENCH " + name + " " + (((count - at) * 1000) / (now - from)).toFixed(1));
-    from = now;
-    at = count;
-  };
-  const tick = (now) => {
-    count++;
-    if (!first) {
-      first = now;
-      console.log("BENCH first-frame " + (performance.timeOrigin + now).toFixed(1));
-    } else if (!from && now - first >= 3000 && !videoComing()) {
-      from = now;
-      at = count;
-      console.log("BENCH counting " + (performance.timeOrigin + now).toFixed(1));
-      if (videoPlays()) bg().requestVideoFrameCallback(countVideo);
-    } else if (from && !clicking && now - from >= 3000) {
-      // WebKit without compositing paints the video with the page and announces no
-      // presented frame: no figure then, rather than a false zero.
-      if (videoFrames) console.log("BENCH video-fps " + ((videoFrames * 1000) / (now - from)).toFixed(1));
-      report("idle-fps", now);
-      clicking = setInterval(press, 100);
-    } else if (clicking && now - from >= 3000) {
-      report("clicking-fps", now);
-      clearInterval(clicking);
-      return;
+  const request = globalThis.requestAnimationFrame.bind(globalThis);
+  let frames = 0, last = -1;
+  globalThis.requestAnimationFrame = (callback) => request((now) => {
+    if (now !== last) {
+      if (last < 0) console.log("BENCH first-frame " + (performance.timeOrigin + now).toFixed(1));
+      last = now;
+      frames++;
     }
-    requestAnimationFrame(tick);
+    callback(now);
+  });
+  const clock = () => performance.timeOrigin + performance.now();
+  let waiting = [], presses = [];
+  addEventListener("pointerdown", (event) => {
+    if (!event.isTrusted) return;
+    if (event.target instanceof Element && event.target.closest("#card")) waiting.push(clock());
+    else presses.push([clock(), null]);
+  }, true);
+  const counted = () => {
+    const now = clock();
+    for (const handled of waiting) presses.push([handled, now]);
+    waiting = [];
   };
-  requestAnimationFrame(tick);
+  let observing = false, video = 0, playing = false;
+  const countVideo = () => {
+    video++;
+    document.getElementById("bg").requestVideoFrameCallback(countVideo);
+  };
+  setInterval(() => {
+    const counter = ["olvanen", "olvaneu"].map((id) => document.getElementById(id));
+    if (!observing && counter.every(Boolean)) {
+      observing = true;
+      const observer = new MutationObserver(counted);
+      for (const node of counter) observer.observe(node, { subtree: true, childList: true, characterData: true });
+    }
+    const bg = document.getElementById("bg");
+    if (!playing && bg?.classList.contains("on")) {
+      playing = true;
+      bg.requestVideoFrameCallback(countVideo);
+    }
+    const box = document.getElementById("card")?.getBoundingClientRect();
+    const card = box ? [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)] : null;
+    const at = clock();
+    console.log("BENCH report " + JSON.stringify({ at, frames, video, playing, card, presses }));
+    presses = [];
+  }, 500);
 })();`;
 
 /** Resident and proportional memory of a process tree, MiB. */
@@ -124,44 +132,202 @@ function machineTicks() {
   return { busy: total - idle, total };
 }
 
+/** @param {string[]} argv */
+const xdotool = (...argv) => spawnSync("xdotool", argv, { encoding: "utf8" }).stdout.trim();
+
+/** The visible window of a process tree, or "" while it has none. */
+function windowOf(/** @type {number} */ root) {
+  for (const pid of tree(root)) {
+    const found = xdotool("search", "--onlyvisible", "--pid", String(pid)).split("\n")[0];
+    if (found) return found;
+  }
+  return "";
+}
+
 /**
- * One run: start, first frame, memory when the frames start being counted, frame
- * rates, and while they were counted the processor time of the program's process
- * tree, of the X server, and how busy the whole machine was (other users included).
+ * @typedef {{ at: number, frames: number, video: number, playing: boolean,
+ *   card: [number, number] | null, presses: [number, number | null][] }} Report
+ * @typedef {{ window: string, pid: number, reports: Report[] }} Started
+ * @typedef {{ fps: number, videoFps: number, treeCpu: number, xCpu: number, cpu: number,
+ *   sent: number, pressRate: number, presses: { toHandler: number, toCount: number }[] }} PhaseFigures
+ * @typedef {{ name: string, settle: number, seconds?: number, presses?: { count: number, perSecond: number },
+ *   setUp?: (started: Started) => Promise<(() => Promise<void>) | void> }} Phase
+ */
+
+/** Opens a small window of another program and gives it the focus, as a player's other window takes it. */
+async function focusAnotherWindow() {
+  const other = spawn("xmessage", ["-geometry", "+20+20", "Une autre fenêtre"], { stdio: "ignore" });
+  let id = "";
+  for (let i = 0; i < 100 && !id; i++) {
+    await sleep(50);
+    id = windowOf(/** @type {number} */ (other.pid));
+  }
+  if (id) xdotool("windowactivate", "--sync", id);
+  return async () => {
+    other.kill();
+    await new Promise((done) => other.once("exit", done));
+  };
+}
+
+// Each phase starts with the program's window brought to the front and focused.
+/** @type {Phase[]} */
+const PHASES = [
+  { name: "left alone, window focused", settle: 1000, seconds: 5 },
+  { name: "left alone, another window focused", settle: 1000, seconds: 5, setUp: focusAnotherWindow },
+  {
+    name: "minimized",
+    settle: 1500,
+    seconds: 5,
+    setUp: async (started) => void xdotool("windowminimize", "--sync", started.window),
+  },
+  { name: "pressed 10 times a second", settle: 500, presses: { count: 50, perSecond: 10 } },
+  { name: "pressed 25 times a second", settle: 500, presses: { count: 125, perSecond: 25 } },
+];
+
+// How long a phase waits after its measure for the page's next report.
+const REPORT_WAIT_MS = 1200;
+
+// Node's high-resolution clock is CLOCK_MONOTONIC, the X server's clock on Xorg and Xvfb.
+const wallClockAhead = () => Date.now() - Number(process.hrtime.bigint() / 1000000n);
+
+/**
+ * Presses the card `count` times, `perSecond` a second, through the X server: the
+ * pointer onto the card's centre, then olvane-bench-presses, which tells the X
+ * server's time of each press. The times on the wall clock.
+ * @param {Started} started
+ * @param {number} count
+ * @param {number} perSecond
+ * @returns {Promise<number[]>}
+ */
+async function pressCard(started, count, perSecond) {
+  const card = started.reports.findLast((r) => r.card)?.card;
+  if (!card) return [];
+  xdotool("mousemove", "--window", started.window, String(card[0]), String(card[1]));
+  const presses = spawn(PRESSES, [String(count), String(perSecond)], { stdio: ["ignore", "pipe", "inherit"] });
+  let text = "";
+  presses.stdout.on("data", (chunk) => (text += chunk));
+  await new Promise((done) => presses.once("exit", done));
+  const ahead = wallClockAhead();
+  return [...text.matchAll(/^press (\d+)$/gm)].map(([, time]) => Number(time) + ahead);
+}
+
+/**
+ * Pairs each press the X server stamped with the press the page got in the same
+ * place in order (a press the page has not got yet pairs with none): the delays from
+ * the X event to the page's handler and, for a press on the card, to the counter's
+ * change.
+ * @param {number[]} sent wall-clock times of the X events
+ * @param {[number, number | null][]} got the page's presses, handler and count times
+ */
+function delays(sent, got) {
+  const inOrder = [...got].sort((a, b) => a[0] - b[0]);
+  return sent
+    .map((at, i) => inOrder[i] && { toHandler: inOrder[i][0] - at, toCount: (inOrder[i][1] ?? NaN) - at })
+    .filter(Boolean);
+}
+
+/**
+ * One phase of a running program: its preparation, a pause for it to take effect,
+ * then the processor time of the program's tree, of the X server and of the whole
+ * machine (other users included) and the page's frames while it lasts.
+ * @param {Started} started
+ * @param {Phase} phase
+ * @returns {Promise<PhaseFigures>}
+ */
+async function runPhase(started, phase) {
+  xdotool("windowactivate", "--sync", started.window);
+  const undo = await phase.setUp?.(started);
+  await sleep(phase.settle);
+  const x = xServer();
+  const snapshot = () => ({
+    at: Date.now(),
+    machine: machineTicks(),
+    tree: treeTicks(started.pid),
+    x: x ? treeTicks(x) : 0,
+  });
+  const before = snapshot();
+  const sent = phase.presses ? await pressCard(started, phase.presses.count, phase.presses.perSecond) : [];
+  if (phase.seconds) await sleep(phase.seconds * 1000);
+  const after = snapshot();
+  // The presses' last counts come with the next report.
+  await sleep(REPORT_WAIT_MS);
+  await undo?.();
+  const seconds = (after.at - before.at) / 1000;
+  // The page reports every half second, or less often when it is hidden or short of
+  // processor time: frames count between the reports nearest the phase's ends, all
+  // made in the phase's state (its settling time included).
+  const within = started.reports.filter((r) => r.at >= before.at - phase.settle && r.at <= after.at + REPORT_WAIT_MS);
+  const rate = (/** @type {(r: Report) => number} */ pick) =>
+    within.length < 2
+      ? NaN
+      : ((pick(within[within.length - 1]) - pick(within[0])) * 1000) / (within[within.length - 1].at - within[0].at);
+  return {
+    fps: rate((r) => r.frames),
+    videoFps: within.some((r) => r.playing) ? rate((r) => r.video) : NaN,
+    // Percent of one core.
+    treeCpu: (100 * (after.tree - before.tree)) / TICKS_PER_SECOND / seconds,
+    xCpu: x ? (100 * (after.x - before.x)) / TICKS_PER_SECOND / seconds : NaN,
+    cpu: (100 * (after.machine.busy - before.machine.busy)) / (after.machine.total - before.machine.total),
+    sent: sent.length,
+    pressRate: sent.length / seconds,
+    presses: delays(
+      sent,
+      started.reports.filter((r) => r.at >= before.at).flatMap((r) => r.presses),
+    ),
+  };
+}
+
+/**
+ * One run: start, first frame, memory once the game has settled (3 s after its first
+ * frame, or once a kept background video plays), then each phase in turn.
  * @param {string} command
  * @param {string[]} argv
  * @param {Record<string, string>} env
+ * @param {Setup} setup
  */
-async function measure(command, argv, env) {
+async function measure(command, argv, env, { withVideo, phases: chosenPhases }) {
   const start = Date.now();
   const child = spawn(command, argv, { env: { ...process.env, ...env }, stdio: ["ignore", "pipe", "pipe"] });
+  const pid = /** @type {number} */ (child.pid);
+  /** @type {Started} */
+  const started = { window: "", pid, reports: [] };
   let text = "";
-  child.stdout.on("data", (chunk) => (text += chunk));
-  child.stderr.on("data", (chunk) => (text += chunk));
+  let rest = "";
+  const read = (/** @type {Buffer} */ chunk) => {
+    text += chunk;
+    const lines = (rest + chunk).split("\n");
+    rest = lines.pop() ?? "";
+    for (const line of lines) {
+      const found = /BENCH report (\{.*\})/.exec(line);
+      if (found) started.reports.push(JSON.parse(found[1]));
+    }
+  };
+  child.stdout.on("data", read);
+  child.stderr.on("data", read);
   const deadline = Date.now() + 30000;
   const find = (/** @type {string} */ name) => new RegExp(`BENCH ${name} ([\\d.]+)`).exec(text)?.[1];
   while (!find("first-frame") && Date.now() < deadline) await sleep(20);
   const firstFrame = Number(find("first-frame")) - start;
-  while (!find("counting") && Date.now() < deadline) await sleep(20);
-  const mem = memory(/** @type {number} */ (child.pid));
-  const x = xServer();
-  const xTicks = () => (x ? treeTicks(x) : 0);
-  const before = { machine: machineTicks(), tree: treeTicks(/** @type {number} */ (child.pid)), x: xTicks() };
-  const startedAt = Date.now();
-  while (!find("clicking-fps") && Date.now() < deadline) await sleep(50);
-  const after = { machine: machineTicks(), tree: treeTicks(/** @type {number} */ (child.pid)), x: xTicks() };
-  const seconds = (Date.now() - startedAt) / 1000;
-  const cpu = (100 * (after.machine.busy - before.machine.busy)) / (after.machine.total - before.machine.total);
-  // Percent of one core over the counted frames.
-  const treeCpu = (100 * (after.tree - before.tree)) / TICKS_PER_SECOND / seconds;
-  const xCpu = x ? (100 * (after.x - before.x)) / TICKS_PER_SECOND / seconds : NaN;
-  const idleFps = Number(find("idle-fps"));
-  const clickingFps = Number(find("clicking-fps"));
-  const videoFps = Number(find("video-fps"));
+  const settled = () =>
+    Date.now() - Number(find("first-frame")) >= 3000 && (!withVideo || started.reports.at(-1)?.playing);
+  while (!settled() && Date.now() < deadline) await sleep(50);
+  const mem = memory(pid);
+  while (!started.window && Date.now() < deadline) {
+    started.window = windowOf(pid);
+    if (!started.window) await sleep(100);
+  }
+  /** @type {Record<string, PhaseFigures>} */
+  const phases = {};
+  if (started.window) {
+    for (const phase of chosenPhases) {
+      phases[phase.name] = await runPhase(started, phase);
+    }
+  }
+  const rendering = /olvane: (compositing .*)/.exec(text)?.[1] ?? "";
   child.kill("SIGTERM");
   await new Promise((done) => child.once("exit", done));
   await sleep(1000); // lets the web processes of this run go before the next starts
-  return { firstFrame, ...mem, idleFps, clickingFps, videoFps, treeCpu, xCpu, cpu };
+  return { firstFrame, ...mem, phases, rendering };
 }
 
 const underWayRank = RANKS.findLastIndex(([floor]) => floor <= UNDER_WAY_TOTAL);
@@ -185,13 +351,16 @@ function keptVideo(/** @type {string} */ file, /** @type {number} */ rank) {
 
 // What each scenario finds in storage when the page starts, written before the
 // game reads it: nothing, a game about a minute in with three kinds of building, or
-// that game with a 720p H.264 loop kept for its rank.
-/** @type {Record<string, () => string>} */
+// that game with a 720p H.264 loop kept for its rank; and its phases.
+const everyPhase = PHASES.map((phase) => phase.name);
+/** @type {Record<string, { seed: () => string, phases: string[] }>} */
 const SCENARIOS = {
-  "new game": () => `localStorage.removeItem("olvaneSave");`,
-  "game under way": () => underWay,
-  "game under way, 720p video": () =>
-    `${underWay}\n${keptVideo(makeVideo({ width: 1280, height: 720, seconds: 6 }), underWayRank)}`,
+  "new game": { seed: () => `localStorage.removeItem("olvaneSave");`, phases: everyPhase },
+  "game under way": { seed: () => underWay, phases: everyPhase },
+  "game under way, 720p video": {
+    seed: () => `${underWay}\n${keptVideo(makeVideo({ width: 1280, height: 720, seconds: 6 }), underWayRank)}`,
+    phases: ["left alone, window focused", "pressed 10 times a second"],
+  },
 };
 
 const work = mkdtempSync(join(tmpdir(), "olvane-bench-"));
@@ -201,32 +370,35 @@ const page = readFileSync(PAGE, "utf8");
 /** Each scenario's script for the WebKit windows, and its page for Chromium. */
 const setups = Object.entries(SCENARIOS)
   .filter(([name]) => name.includes(only))
-  .map(([name, seed], i) => {
-  // A player who chose to play without an account: no sign-in form over the card.
-  const script = `${seed()}\nlocalStorage.setItem("olvaneHorsLigne", "1");\n${probe}`;
-  const file = join(work, `probe${i}.js`);
-  writeFileSync(file, script);
-  writeFileSync(join(chromiumPage, `page${i}.html`), page.replace("<head>", `<head><script>${script}</script>`));
-  return { name, file, html: `page${i}.html` };
-});
+  .map(([name, { seed, phases }], i) => {
+    // A player who chose to play without an account: no sign-in form over the card.
+    const script = `${seed()}\nlocalStorage.setItem("olvaneHorsLigne", "1");\n${probe}`;
+    const file = join(work, `probe${i}.js`);
+    writeFileSync(file, script);
+    writeFileSync(join(chromiumPage, `page${i}.html`), page.replace("<head>", `<head><script>${script}</script>`));
+    const withVideo = name.includes("video");
+    return { name, file, html: `page${i}.html`, withVideo, phases: PHASES.filter((p) => phases.includes(p.name)) };
+  });
 const server = await servePage(chromiumPage);
 const home = { XDG_DATA_HOME: join(work, "data"), XDG_CACHE_HOME: join(work, "cache") };
 
 /**
- * @typedef {{firstFrame: number, rss: number, pss: number, idleFps: number, clickingFps: number,
- *   videoFps: number, treeCpu: number, xCpu: number, cpu: number}} Run
+ * @typedef {{firstFrame: number, rss: number, pss: number, phases: Record<string, PhaseFigures>,
+ *   rendering: string}} Run
+ * @typedef {{file: string, html: string, withVideo: boolean, phases: Phase[]}} Setup
  */
-/** @type {Record<string, (setup: {file: string, html: string}) => Promise<Run>>} */
+/** @type {Record<string, (setup: Setup) => Promise<Run>>} */
 const variants = {
-  "olvane (as shipped)": ({ file }) => measure(BENCH_HOST, ["ours", file], home),
-  "olvane, compositing on": ({ file }) => measure(BENCH_HOST, ["ours", file, "--compositing"], home),
-  "olvane, browser cache model": ({ file }) => measure(BENCH_HOST, ["ours", file, "--browser-cache"], home),
-  "bare WebKitGTK window": ({ file }) => measure(BENCH_HOST, ["bare", file, PAGE], home),
-  "Chromium app mode": ({ html }) =>
+  "olvane (as shipped)": (setup) => measure(BENCH_HOST, ["ours", setup.file], home, setup),
+  "olvane, compositing on": (setup) => measure(BENCH_HOST, ["ours", setup.file, "--compositing=on"], home, setup),
+  "olvane, browser cache model": (setup) =>
+    measure(BENCH_HOST, ["ours", setup.file, "--browser-cache"], home, setup),
+  "bare WebKitGTK window": (setup) => measure(BENCH_HOST, ["bare", setup.file, PAGE], home, setup),
+  "Chromium app mode": (setup) =>
     measure(
       "/usr/bin/chromium",
       [
-        `--app=${server.url}${html}`,
+        `--app=${server.url}${setup.html}`,
         `--user-data-dir=${join(work, "chromium")}`,
         "--no-sandbox",
         "--no-first-run",
@@ -236,16 +408,18 @@ const variants = {
         "--disable-component-update",
       ],
       {},
+      setup,
     ),
 };
+const chosen = Object.entries(variants).filter(([name]) => name.includes(program));
 
 /** @type {Record<string, Record<string, Run[]>>} */
 const results = Object.fromEntries(
-  setups.map((setup) => [setup.name, Object.fromEntries(Object.keys(variants).map((name) => [name, []]))]),
+  setups.map((setup) => [setup.name, Object.fromEntries(chosen.map(([name]) => [name, []]))]),
 );
 for (let i = 0; i < runs; i++) {
   for (const setup of setups) {
-    for (const [name, run] of Object.entries(variants)) results[setup.name][name].push(await run(setup));
+    for (const [name, run] of chosen) results[setup.name][name].push(await run(setup));
   }
 }
 await server.close();
@@ -255,38 +429,76 @@ const median = (/** @type {number[]} */ values) => {
   const sorted = values.filter(Number.isFinite).sort((a, b) => a - b);
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
 };
-console.log(`medians of ${runs} interleaved runs, under this display (software rendering)`);
-console.log("processor time in % of one core while the frames were counted; machine: all its cores, all users");
+/** The value below which `share` of the sorted values lie. */
+const quantile = (/** @type {number[]} */ sorted, /** @type {number} */ share) =>
+  sorted.length ? sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)] : NaN;
+
+console.log(`medians of ${runs} interleaved runs, under this display`);
+for (const [name, list] of Object.entries(Object.values(results)[0] ?? {})) {
+  const line = list.find((r) => r.rendering)?.rendering;
+  if (line) console.log(`${name}: ${line}`);
+}
+console.log("processor time in % of one core over each phase; machine: all its cores, all users");
 let missing = false;
-/** Presented video frames per second, when the engine reports them. */
-const shown = (/** @type {Run[]} */ list) => {
-  const value = median(list.map((r) => r.videoFps));
-  return Number.isFinite(value) ? value.toFixed(1) : "not told";
+const cell = (/** @type {number} */ value, /** @type {number} */ digits = 0) => {
+  missing ||= !Number.isFinite(value);
+  return value.toFixed(digits);
 };
 for (const [scenario, byVariant] of Object.entries(results)) {
   const withVideo = scenario.includes("video");
-  console.log(
-    `\n${scenario.padEnd(30)} first frame   RSS total   PSS total  frames/s idle, clicking  video frames/s` +
-      `   CPU program  X server  machine`,
-  );
+  console.log(`\n${scenario.padEnd(30)} first frame   RSS total   PSS total`);
   for (const [name, list] of Object.entries(byVariant)) {
-    const m = (/** @type {keyof Run} */ key, /** @type {number} */ digits = 0) => {
-      const value = median(list.map((r) => r[key]));
-      missing ||= !Number.isFinite(value);
-      return value.toFixed(digits);
-    };
+    const m = (/** @type {(r: Run) => number} */ pick) => cell(median(list.map(pick)));
     console.log(
-      `${name.padEnd(30)} ${m("firstFrame").padStart(8)} ms ${m("rss").padStart(7)} MiB ` +
-        `${m("pss").padStart(7)} MiB ${m("idleFps", 1).padStart(12)} ${m("clickingFps", 1).padStart(10)} ` +
-        `${(withVideo ? shown(list) : "-").padStart(15)} ${m("treeCpu").padStart(11)} % ` +
-        `${m("xCpu").padStart(7)} % ${m("cpu").padStart(6)} %`,
+      `${name.padEnd(30)} ${m((r) => r.firstFrame).padStart(8)} ms ${m((r) => r.rss).padStart(7)} MiB ` +
+        `${m((r) => r.pss).padStart(7)} MiB`,
     );
+  }
+  const phaseNames = Object.keys(Object.values(byVariant)[0]?.[0]?.phases ?? {});
+  for (const phaseName of phaseNames) {
+    const pressed = PHASES.find((p) => p.name === phaseName)?.presses;
+    console.log(
+      `  ${phaseName.padEnd(34)} frames/s${withVideo ? "  video frames/s" : ""}  CPU program  X server  machine` +
+        (pressed ? "  presses/s  seen/sent  counted ≤ 100 ms  to handler p99  to count p50, p99" : ""),
+    );
+    for (const [name, list] of Object.entries(byVariant)) {
+      const figures = list.map((r) => r.phases[phaseName]).filter(Boolean);
+      const m = (/** @type {keyof PhaseFigures} */ key, /** @type {number} */ digits = 0) =>
+        cell(median(figures.map((f) => /** @type {number} */ (f[key]))), digits);
+      // WebKit without compositing paints the video with the page and tells no presented frame.
+      const video = () => {
+        const value = median(figures.map((f) => f.videoFps));
+        return (Number.isFinite(value) ? value.toFixed(1) : "not told").padStart(15);
+      };
+      let line =
+        `  ${name.padEnd(34)} ${m("fps", 1).padStart(8)}${withVideo ? ` ${video()}` : ""} ` +
+        `${m("treeCpu").padStart(10)} % ${m("xCpu").padStart(7)} % ${m("cpu").padStart(6)} %`;
+      if (pressed) {
+        // Every press of every run, pooled: a p99 needs more presses than one run makes.
+        const presses = figures.flatMap((f) => f.presses);
+        const sent = figures.reduce((sum, f) => sum + f.sent, 0);
+        const toHandler = presses.map((p) => p.toHandler).sort((a, b) => a - b);
+        const toCount = presses
+          .map((p) => p.toCount)
+          .filter(Number.isFinite)
+          .sort((a, b) => a - b);
+        const inTime = (100 * toCount.filter((ms) => ms <= 100).length) / sent;
+        line +=
+          `  ${m("pressRate", 1).padStart(9)} ${`${presses.length}/${sent}`.padStart(10)}` +
+          ` ${`${cell(inTime, 1)} %`.padStart(16)}` +
+          ` ${`${cell(quantile(toHandler, 0.99))} ms`.padStart(15)}` +
+          ` ${`${cell(quantile(toCount, 0.5))}, ${cell(quantile(toCount, 0.99))} ms`.padStart(18)}`;
+      }
+      console.log(line);
+    }
   }
   const ours = byVariant["olvane (as shipped)"];
   const bare = byVariant["bare WebKitGTK window"];
-  const ratio = (/** @type {(r: Run) => number} */ pick) =>
-    (median(ours.map(pick)) / median(bare.map(pick))).toFixed(3);
-  console.log(`olvane / bare WebKitGTK: first frame ×${ratio((r) => r.firstFrame)}, RSS ×${ratio((r) => r.rss)}`);
+  if (ours && bare) {
+    const ratio = (/** @type {(r: Run) => number} */ pick) =>
+      (median(ours.map(pick)) / median(bare.map(pick))).toFixed(3);
+    console.log(`olvane / bare WebKitGTK: first frame ×${ratio((r) => r.firstFrame)}, RSS ×${ratio((r) => r.rss)}`);
+  }
 }
 if (missing) {
   console.error("bench: some runs gave no figure (NaN above)");

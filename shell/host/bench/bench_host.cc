@@ -1,7 +1,7 @@
 // The benchmark's two programs in one: "ours" is the game's host with a script
 // that reports frames on its console; "bare" is a plain WebKitGTK window that
 // loads the same page from a file, with no bridge and no scheme.
-//   olvane-bench-host ours SCRIPT [--compositing] [--browser-cache]
+//   olvane-bench-host ours SCRIPT [--compositing=auto|on|off] [--browser-cache]
 //   olvane-bench-host bare SCRIPT PAGE.html
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
   options.serve = [](std::string_view request) { return olvane::serving::serve(request); };
   options.extraScripts.push_back(script);
   options.tuning.consoleToStdout = true;
+  // The flags after SCRIPT are the program's own, the script standing for its name.
+  options.launch = olvane::host::parseLaunch(argc - 2, argv + 2);
   for (int i = 3; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--compositing") == 0) options.tuning.compositing = true;
     if (std::strcmp(argv[i], "--browser-cache") == 0) options.tuning.documentViewer = false;
   }
   return olvane::host::gtk::run(options);

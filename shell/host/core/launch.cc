@@ -7,6 +7,12 @@
 
 namespace olvane::host {
 
+namespace {
+
+constexpr std::string_view kCompositingFlag = "--compositing=";
+
+}  // namespace
+
 Launch parseLaunch(int argc, const char* const* argv) {
   Launch launch;
   for (int i = 1; i < argc; ++i) {
@@ -20,6 +26,11 @@ Launch parseLaunch(int argc, const char* const* argv) {
       launch.selfCheck = true;
     } else if (arg == "--automation") {
       launch.automation = true;
+    } else if (arg.starts_with(kCompositingFlag)) {
+      std::string_view value = arg.substr(kCompositingFlag.size());
+      if (value == "auto") launch.compositing = CompositingChoice::kAuto;
+      if (value == "on") launch.compositing = CompositingChoice::kOn;
+      if (value == "off") launch.compositing = CompositingChoice::kOff;
     }
   }
   return launch;
@@ -36,7 +47,10 @@ std::string helpText() {
   text += "Usage: olvane [OPTION]...\n";
   text += "Play Olvane, the idle clicker game, in its own window.\n\n";
   text += "  -h, --help        show this help and exit\n";
-  text += "  -V, --version     show the version and exit\n\n";
+  text += "  -V, --version     show the version and exit\n";
+  text += "  --compositing=auto|on|off\n";
+  text += "                    WebKit's accelerated compositing; auto, the default,\n";
+  text += "                    turns it on when the machine renders with a GPU\n\n";
   text += "Maintainer options:\n";
   text += "  --self-check      run the game's self-check, print its console lines to\n";
   text += "                    standard output and exit 0 when all 20 checks pass\n";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rendering_policy.h"
+
 namespace olvane::host {
 
 struct Launch {
@@ -15,6 +17,8 @@ struct Launch {
   bool selfCheck = false;
   // Lets WebKitWebDriver drive the window.
   bool automation = false;
+  // --compositing=auto|on|off; another value is ignored as an unknown argument is.
+  CompositingChoice compositing = CompositingChoice::kAuto;
   // Every argument but the program name, as given, for the relaunch. Arguments
   // the program does not know are kept and otherwise ignored: an installer may
   // start the game with arguments of a newer release.

@@ -5,9 +5,11 @@
 
 namespace olvane::host::gtk {
 
-void fail(std::string_view message) {
+void note(std::string_view message) {
   std::fprintf(stderr, "olvane: %.*s\n", int(message.size()), message.data());
 }
+
+void fail(std::string_view message) { note(message); }
 
 App::App(const HostOptions& options, std::string invokeKey)
     : options(options), invokeKey(std::move(invokeKey)) {}

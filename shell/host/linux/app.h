@@ -19,8 +19,10 @@
 
 namespace olvane::host::gtk {
 
-// One line "olvane: message" on standard error.
+// One line "olvane: message" on standard error: what went wrong, or a choice
+// made at start that whoever reads the log should know.
 void fail(std::string_view message);
+void note(std::string_view message);
 
 struct App {
   const HostOptions& options;
@@ -35,7 +37,8 @@ struct App {
   FrameState frame;
   SelfCheckTally tally;
   bool pageCommitted = false;
-  PageDeaths pageDeaths;  // when the page's process died, for the reloads
+  PageDeaths pageDeaths;     // when the page's process died, for the reloads
+  bool compositing = false;  // the run's rendering policy (renderer_probe.h)
   int exitCode = 0;
   bool relaunch = false;        // the successor starts once, after the loop has ended
   Source ending;                // the queued end of the loop

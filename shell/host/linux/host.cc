@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "quit_signals.h"
 #include "relaunch.h"
+#include "renderer_probe.h"
 #include "shell/config.h"
 #include "shell/host/core/invoke_key.h"
 #include "single_instance.h"
@@ -66,10 +67,13 @@ int run(const HostOptions& options) {
     folders = std::move(prepared.folders);
     lock.emplace(std::move(*claim.lock));
   }
+  // Decided only once this start is sure to open a window: a second start says nothing.
+  RenderingPolicy rendering = chooseRendering(options.launch.compositing);
   bool relaunch = false;
   int code = 0;
   {
     App app(options, std::move(*key));
+    app.compositing = rendering.compositing;
     code = play(app, folders, lock ? &*lock : nullptr);
     relaunch = app.relaunch;
   }

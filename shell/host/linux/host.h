@@ -14,13 +14,9 @@ namespace olvane::host::gtk {
 
 // Web-view choices that change memory and smoothness, kept apart so the
 // benchmark can compare them; the game's own values are the defaults.
+// Compositing is not among them: each machine decides it at start
+// (shell/host/core/rendering_policy.h) unless the command line does.
 struct Tuning {
-  // Accelerated compositing, WebKit's default, recomposes the whole window on
-  // every frame while the card's animations run. Without it WebKit repaints what
-  // moved: under software rendering the host benchmark measured about 62 frames
-  // per second on a new game and 39 on a game under way, against 48 and 16 with
-  // it, a slightly faster first frame and about 125 MiB less memory.
-  bool compositing = false;
   bool documentViewer = true;  // the smallest memory cache: the page is compiled in
   bool smoothScrolling = false;
   bool consoleToStdout = false;  // the benchmark reads its figures there

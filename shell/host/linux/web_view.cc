@@ -17,7 +17,7 @@ void buildWebView(App& app, const std::optional<DataFolders>& folders) {
   registerPageScheme(app);
   allowAutomation(app);
   addUserScripts(app);
-  auto settings = makeSettings(app.options.tuning);
+  auto settings = makeSettings(app.options.tuning, app.compositing);
   app.webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.context.get(),
                                              "settings", settings.get(), "user-content-manager",
                                              app.scripts.get(), "is-controlled-by-automation",

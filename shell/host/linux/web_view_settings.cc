@@ -31,7 +31,7 @@ Ref<WebKitWebContext> makeWebContext(const std::optional<DataFolders>& folders,
   return context;
 }
 
-Ref<WebKitSettings> makeSettings(const Tuning& tuning) {
+Ref<WebKitSettings> makeSettings(const Tuning& tuning, bool compositing) {
   auto settings = adopt(webkit_settings_new());
   WebKitSettings* s = settings.get();
   webkit_settings_set_enable_javascript(s, TRUE);
@@ -45,8 +45,8 @@ Ref<WebKitSettings> makeSettings(const Tuning& tuning) {
   webkit_settings_set_enable_write_console_messages_to_stdout(s, tuning.consoleToStdout);
   webkit_settings_set_enable_smooth_scrolling(s, tuning.smoothScrolling);
   webkit_settings_set_hardware_acceleration_policy(
-      s, tuning.compositing ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
-                            : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+      s, compositing ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                     : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
 }
 

@@ -30,6 +30,6 @@ PreparedFolders prepareDataFolders();
 Ref<WebKitWebContext> makeWebContext(const std::optional<DataFolders>& folders,
                                      const Tuning& tuning);
 
-Ref<WebKitSettings> makeSettings(const Tuning& tuning);
+Ref<WebKitSettings> makeSettings(const Tuning& tuning, bool compositing);
 
 }  // namespace olvane::host::gtk

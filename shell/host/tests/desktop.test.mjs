@@ -4,7 +4,7 @@
 import { afterEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync } from "node:fs";
 import { CHECK_COUNT } from "../../../game/selfcheck.js";
 import { makeVideo } from "../../../tests/page/video.mjs";
 import {
@@ -64,7 +64,7 @@ async function backFromFullScreen(game, window) {
   await waitFor(() => game.run("return document.fullscreenElement === null;"), "the page out of full screen");
 }
 
-test("the self-check flag prints the page's checks and exits 0, away from the saves", () => {
+test("the self-check flag prints the page's checks and exits 0, away from the saves, and logs its rendering policy", () => {
   const home = makeHome();
   const run = spawnSync(OLVANE, ["--self-check"], { env: homeEnv(home), encoding: "utf8", timeout: 90000 });
   assert.ok(!existsSync(dataFolder(home)), "no data folder of the player's");
@@ -72,6 +72,14 @@ test("the self-check flag prints the page's checks and exits 0, away from the sa
   assert.equal(checks.length, CHECK_COUNT, run.stdout + run.stderr);
   assert.deepEqual(checks.filter((line) => line.startsWith("FAIL ")), []);
   assert.equal(run.status, 0, run.stderr);
+  // Without a render node no GPU is within reach: WebKit repaints what moved rather than compositing.
+  const renderNode = existsSync("/dev/dri") && readdirSync("/dev/dri").some((name) => name.startsWith("renderD"));
+  assert.match(
+    run.stderr,
+    renderNode
+      ? /^olvane: compositing (on|off): .+ \(probed in [\d.]+ ms\)$/m
+      : /^olvane: compositing off: no hardware renderer found \(no GPU render node in \/dev\/dri\) \(probed in [\d.]+ ms\)$/m,
+  );
 });
 
 test("--version and --help answer without a display; no display is a clear failure", () => {
@@ -81,6 +89,7 @@ test("--version and --help answer without a display; no display is a clear failu
   assert.equal(version.status, 0);
   const help = spawnSync(OLVANE, ["--help"], { env, encoding: "utf8" });
   assert.match(help.stdout, /--self-check/);
+  assert.match(help.stdout, /--compositing=auto\|on\|off/);
   const play = spawnSync(OLVANE, [], { env, encoding: "utf8", timeout: 20000 });
   assert.notEqual(play.status, 0);
   assert.equal(play.stdout, "");
@@ -274,17 +283,23 @@ test("the page's full screen is the window's full screen", async () => {
 test("relaunch starts the same program with the same arguments; the old one exits 0", async () => {
   const home = makeHome();
   const token = `--test-run=${process.pid}-${Date.now()}`;
-  const game = await startGame(home, [token, "deux mots"]);
-  const command = processesRunning([OLVANE, "--automation", token, "deux mots"]);
+  // The command line's rendering choice wins over this machine's, in both runs.
+  const args = [token, "deux mots", "--compositing=on"];
+  const game = await startGame(home, args);
+  const command = processesRunning([OLVANE, "--automation", ...args]);
   assert.equal(command.length, 1, "WebKitWebDriver passes the arguments as given");
   const [old] = command;
 
   await game.last("hostBridge.process.relaunch(); return true;");
   await waitFor(() => exitCodes(home).length === 1, "the old process to end");
   const successors = await waitFor(() => {
-    const running = processesRunning([OLVANE, "--automation", token, "deux mots"]);
+    const running = processesRunning([OLVANE, "--automation", ...args]);
     return running.length === 1 && running[0] !== old ? running : null;
   }, "the successor");
+  // Both runs write to the driver's log; the successor's line comes once it holds the saves.
+  const choices = () => readFileSync(home.log, "utf8").match(/^olvane: compositing .*$/gm) ?? [];
+  await waitFor(() => choices().length === 2, "the successor's rendering line");
+  assert.deepEqual(choices(), Array(2).fill("olvane: compositing on: asked with --compositing=on"));
   await game.stop();
   await endProcess(successors[0], "the successor to end");
   assert.deepEqual(exitCodes(home), ["0"]);

@@ -14,20 +14,33 @@ Launch parse(std::vector<const char*> args) {
 }
 
 TEST(Launch, FlagsAreRecognisedAndEveryArgumentIsKept) {
+  constexpr auto kAuto = CompositingChoice::kAuto;
+  constexpr auto kOn = CompositingChoice::kOn;
+  constexpr auto kOff = CompositingChoice::kOff;
   struct Case {
     std::vector<const char*> args;
     bool help, version, selfCheck, automation;
+    CompositingChoice compositing;
   };
   const Case cases[] = {
-      {{}, false, false, false, false},
-      {{"--help"}, true, false, false, false},
-      {{"-h"}, true, false, false, false},
-      {{"--version"}, false, true, false, false},
-      {{"-V"}, false, true, false, false},
-      {{"--self-check"}, false, false, true, false},
-      {{"--automation", "--self-check"}, false, false, true, true},
-      {{"--from-installer", "x y"}, false, false, false, false},
-      {{"--helpme", "version"}, false, false, false, false},
+      {{}, false, false, false, false, kAuto},
+      {{"--help"}, true, false, false, false, kAuto},
+      {{"-h"}, true, false, false, false, kAuto},
+      {{"--version"}, false, true, false, false, kAuto},
+      {{"-V"}, false, true, false, false, kAuto},
+      {{"--self-check"}, false, false, true, false, kAuto},
+      {{"--automation", "--self-check"}, false, false, true, true, kAuto},
+      {{"--from-installer", "x y"}, false, false, false, false, kAuto},
+      {{"--helpme", "version"}, false, false, false, false, kAuto},
+      {{"--compositing=on"}, false, false, false, false, kOn},
+      {{"--compositing=off", "--self-check"}, false, false, true, false, kOff},
+      {{"--compositing=off", "--compositing=auto"}, false, false, false, false, kAuto},
+      {{"--compositing=on", "--compositing=off"}, false, false, false, false, kOff},
+      // Unknown values and spellings are kept and ignored, as unknown arguments are.
+      {{"--compositing=gpu"}, false, false, false, false, kAuto},
+      {{"--compositing=off", "--compositing=ON"}, false, false, false, false, kOff},
+      {{"--compositing", "on"}, false, false, false, false, kAuto},
+      {{"--compositing="}, false, false, false, false, kAuto},
   };
   for (const Case& c : cases) {
     Launch launch = parse(c.args);
@@ -35,15 +48,16 @@ TEST(Launch, FlagsAreRecognisedAndEveryArgumentIsKept) {
     EXPECT_EQ(launch.version, c.version);
     EXPECT_EQ(launch.selfCheck, c.selfCheck);
     EXPECT_EQ(launch.automation, c.automation);
+    EXPECT_EQ(launch.compositing, c.compositing) << testing::PrintToString(c.args);
     EXPECT_EQ(launch.arguments, std::vector<std::string>(c.args.begin(), c.args.end()));
   }
 }
 
 TEST(Launch, RelaunchStartsTheSameProgramWithTheSameArgumentsInOrder) {
-  Launch launch = parse({"--b", "a", "", "with space", "--self-check"});
+  Launch launch = parse({"--b", "a", "", "--compositing=off", "with space", "--self-check"});
   EXPECT_EQ(relaunchCommand("/opt/olvane/olvane", launch),
-            (std::vector<std::string>{"/opt/olvane/olvane", "--b", "a", "", "with space",
-                                      "--self-check"}));
+            (std::vector<std::string>{"/opt/olvane/olvane", "--b", "a", "", "--compositing=off",
+                                      "with space", "--self-check"}));
   EXPECT_EQ(relaunchCommand("/usr/bin/olvane", parse({})),
             std::vector<std::string>{"/usr/bin/olvane"});
 }
@@ -51,6 +65,7 @@ TEST(Launch, RelaunchStartsTheSameProgramWithTheSameArgumentsInOrder) {
 TEST(Launch, HelpAndVersionNameTheProduct) {
   EXPECT_THAT(versionText(), testing::MatchesRegex("Olvane [0-9]+\\.[0-9]+\\.[0-9]+\n"));
   EXPECT_NE(helpText().find("--self-check"), std::string::npos);
+  EXPECT_NE(helpText().find("--compositing=auto|on|off"), std::string::npos);
   EXPECT_NE(helpText().find("fr.olvane.clicks"), std::string::npos);
 }
 
