@@ -102,7 +102,7 @@ describe("the site over HTTP", () => {
     for (const [body, status] of cases) {
       const answer = await site.request("/api/app/login", { method: "POST", body: String(body) });
       assert.equal(answer.status, status, String(body));
-      assert.match(answer.headers["content-type"], /^text\/plain; charset=utf-8/);
+      assert.match(String(answer.headers["content-type"]), /^text\/plain; charset=utf-8/);
       assert.ok(answer.text.length > 0 && !answer.text.startsWith("{"), answer.text);
       if (status === 401) assert.match(answer.text, /Identifiant/);
     }
