@@ -12,6 +12,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev sqlite3 nginx-light wrk
   chromium xvfb openbox xdotool wmctrl x11-utils
   gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
+  dpkg-dev file lintian desktop-file-utils appstream systemd curl python3-gi gir1.2-gtk-3.0
 )
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
