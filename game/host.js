@@ -44,6 +44,8 @@
  * @property {string | null} body release notes
  * @property {unknown} rawJson the whole manifest
  * @property {number} rid the program's handle on the release found
+ * @property {boolean} systemInstallation the program belongs to the system's packages:
+ *   the package manager updates it, never the game itself
  */
 
 /**

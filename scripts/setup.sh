@@ -14,6 +14,7 @@ packages=(
   chromium xvfb openbox xdotool wmctrl x11-utils
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
+  dpkg-dev file lintian desktop-file-utils appstream systemd curl python3-gi gir1.2-gtk-3.0
 )
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

@@ -130,12 +130,17 @@ Result<std::vector<std::uint8_t>> programFromPackage(std::span<const std::uint8_
   return program;
 }
 
+bool isSystemInstallation(const std::filesystem::path& program) {
+  const auto folder = program.parent_path();
+  const std::string path = program.lexically_normal().string();
+  if (path.starts_with("/usr/") && !path.starts_with("/usr/local/")) return true;
+  return access(folder.c_str(), W_OK) != 0 || access(program.c_str(), W_OK) != 0;
+}
+
 Result<Done> replaceProgram(const std::filesystem::path& program,
                             std::span<const std::uint8_t> newProgram, const SelfCheck& selfCheck) {
+  if (isSystemInstallation(program)) return Failure{kSystemInstallation};
   const auto folder = program.parent_path();
-  // A program the player cannot replace came from the system's packages.
-  if (access(folder.c_str(), W_OK) != 0 || access(program.c_str(), W_OK) != 0)
-    return Failure{kSystemInstallation};
 
   TemporaryFile next(folder);
   if (!next.write(newProgram)) return Failure{kNotWritten};

@@ -27,8 +27,8 @@ inline constexpr const char* kProgramNotInPackage =
 inline constexpr const char* kProgramUnreadable = "the package's program cannot be read";
 // Shown after "Echec : " in the banner.
 inline constexpr const char* kSystemInstallation =
-    "le jeu est installé pour tout le système : mettez-le à jour avec le gestionnaire de "
-    "paquets.";
+    "le jeu est installé pour tout le système : mets-le à jour avec le gestionnaire de paquets "
+    "de ton système.";
 inline constexpr const char* kNotWritten = "la nouvelle version n’a pas pu être écrite.";
 inline constexpr const char* kRolledBack =
     "la nouvelle version ne démarre pas, la version précédente est remise en place.";
@@ -43,6 +43,12 @@ inline constexpr const char* kNotRestored =
 // and one whose bytes do not match its claim is refused as unreadable.
 Result<std::vector<std::uint8_t>> programFromPackage(std::span<const std::uint8_t> package,
                                                      std::size_t maxBytes);
+
+// Whether the program at `program` is the system's to replace rather than the
+// player's: one under /usr (but not /usr/local, the administrator's own), where
+// only the package manager writes, or one the player cannot write. Such a
+// program never replaces itself.
+bool isSystemInstallation(const std::filesystem::path& program);
 
 // Whether the program at this path starts and passes its own checks.
 using SelfCheck = std::function<bool(const std::filesystem::path& program)>;

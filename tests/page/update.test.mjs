@@ -17,6 +17,7 @@ const HALF_HOUR_MS = 1800000;
 /**
  * @typedef {object} Plan
  * @property {boolean} [found] the check finds release 0.5.0
+ * @property {boolean} [systemInstallation] the program belongs to the system's packages
  * @property {string} [checkError] the check fails with this text
  * @property {unknown[]} [events] sent during the download
  * @property {string} [installError] the installation fails with this text
@@ -39,6 +40,7 @@ function standInUpdater(plan) {
     body: "Des duels plus vifs.",
     rawJson: {},
     rid: 7,
+    systemInstallation: plan.systemInstallation ?? false,
   };
   w.hostBridge = {
     process: {
@@ -135,6 +137,22 @@ test("a failed installation is shown and can be tried again", async () => {
     ["check", "install 7", "install 7"],
   );
   assert.equal(await game.shown(), true);
+  await game.context.close();
+});
+
+test("a game the package manager installed names the release, sends the player there and offers no download", async () => {
+  const game = await openWith({ found: true, systemInstallation: true });
+  await game.jump(FIRST_CHECK_MS + 100);
+  assert.equal(await game.shown(), true);
+  assert.equal(
+    await game.text("#majd"),
+    "La version 0.5.0 est sortie : mets le jeu à jour avec le gestionnaire de paquets de ton système. " +
+      "Des duels plus vifs.",
+  );
+  assert.equal(await game.page.isVisible("#majok"), false);
+  await game.page.click("#majnon");
+  assert.equal(await game.shown(), false);
+  assert.deepEqual(await game.calls(), ["check"]);
   await game.context.close();
 });
 

@@ -1,6 +1,7 @@
 // The desktop game's update banner: a check shortly after start and every half
 // hour until a release is found, then the banner, and on "METTRE À JOUR" the save,
-// the download with its progress, the installation and the relaunch. Nothing here
+// the download with its progress, the installation and the relaunch. A game the
+// system's package manager installed only says to update it there. Nothing here
 // ever stops play: a failed check is only logged, a failed installation is shown and
 // may be tried again. In a browser there is no updater and none of this runs.
 import { host } from "../../game/host.js";
@@ -24,6 +25,7 @@ async function chercheMaj() {
   if (!outcome.value || majPaquet) return;
   majPaquet = /** @type {import("../../game/host.js").UpdateDescriptor} */ (outcome.value);
   byId("majd").textContent = majTexte(majPaquet);
+  byId("majok").hidden = majPaquet.systemInstallation;
   byId("maj").classList.add("on");
   sound("updateFound");
 }
@@ -35,7 +37,7 @@ function boutons(occupe) {
 }
 
 async function installe() {
-  if (!majPaquet) return;
+  if (!majPaquet || majPaquet.systemInstallation) return;
   boutons(true);
   saveState();
   let etat = debutTelechargement();

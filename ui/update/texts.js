@@ -6,7 +6,11 @@
 
 /** @param {UpdateDescriptor} update */
 export function majTexte(update) {
-  const texte = "Version " + update.version + " prete a installer.";
+  const texte = update.systemInstallation
+    ? "La version " +
+      update.version +
+      " est sortie : mets le jeu à jour avec le gestionnaire de paquets de ton système."
+    : "Version " + update.version + " prete a installer.";
   return update.body ? texte + " " + update.body : texte;
 }
 

@@ -10,12 +10,26 @@ const release = {
   body: "Des duels plus vifs.",
   rawJson: {},
   rid: 1,
+  systemInstallation: false,
 };
 
 test("the banner names the version, then the notes when there are any", () => {
   assert.equal(majTexte(release), "Version 0.5.0 prete a installer. Des duels plus vifs.");
   assert.equal(majTexte({ ...release, body: null }), "Version 0.5.0 prete a installer.");
   assert.equal(majTexte({ ...release, body: "" }), "Version 0.5.0 prete a installer.");
+});
+
+test("a game the system's packages installed sends the player to the package manager", () => {
+  const packaged = { ...release, systemInstallation: true };
+  assert.equal(
+    majTexte(packaged),
+    "La version 0.5.0 est sortie : mets le jeu à jour avec le gestionnaire de paquets de ton système. " +
+      "Des duels plus vifs.",
+  );
+  assert.equal(
+    majTexte({ ...packaged, body: null }),
+    "La version 0.5.0 est sortie : mets le jeu à jour avec le gestionnaire de paquets de ton système.",
+  );
 });
 
 /**

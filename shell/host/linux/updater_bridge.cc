@@ -151,6 +151,8 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
     } else {
       nlohmann::json descriptor = update::describe(**found);
       descriptor["rid"] = found_.keep(**found);
+      // The page offers no download to a game the package manager updates.
+      descriptor["systemInstallation"] = update::isSystemInstallation(program_);
       reply(Answer::with(std::move(descriptor)));
     }
   }

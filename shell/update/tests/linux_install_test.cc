@@ -171,6 +171,20 @@ TEST_F(Replacing, SaysInFrenchThatASystemInstallationIsNotItsToReplace) {
   EXPECT_EQ(folderNames(), std::vector<std::string>{"olvane"});
 }
 
+// Root may write into /usr, but what is there belongs to the package manager.
+TEST(SystemInstallation, IsAProgramUnderUsrOrOneThePlayerCannotWrite) {
+  Scratch scratch;
+  writeFile(scratch / "olvane", kOldProgram);
+  for (const auto& [program, system] : std::vector<std::pair<std::filesystem::path, bool>>{
+           {"/usr/bin/env", true},
+           {"/usr/lib/../bin/env", true},
+           {scratch / "olvane", false},
+           {scratch / "missing" / "olvane", true},
+       }) {
+    EXPECT_EQ(isSystemInstallation(program), system) << program;
+  }
+}
+
 struct SelfCheckCase {
   const char* script;
   bool passes;
