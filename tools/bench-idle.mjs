@@ -7,7 +7,7 @@
 import { parseArgs } from "node:util";
 import { basename, resolve } from "node:path";
 import { chromium } from "playwright-core";
-import { CHROMIUM, PAGE_DIR } from "../tests/page/browser.mjs";
+import { CHROMIUM, CHROMIUM_ARGS, PAGE_DIR } from "../tests/page/browser.mjs";
 import { servePage } from "./serve.mjs";
 
 const { values } = parseArgs({
@@ -84,16 +84,7 @@ async function measure(browser, url, focused) {
 /** @param {number[]} list */
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
-const browser = await chromium.launch({
-  executablePath: CHROMIUM,
-  args: [
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-  ],
-});
+const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
 const servers = await Promise.all(builds.map((dir) => servePage(dir)));
 /** @type {Map<string, Record<string, number>[]>} */
 const results = new Map();

@@ -6,6 +6,16 @@ import { servePage } from "../../tools/serve.mjs";
 
 export const CHROMIUM = process.env.OLVANE_CHROMIUM ?? "/usr/bin/chromium";
 export const PAGE_DIR = resolve(process.env.OLVANE_PAGE_DIR ?? "build/page");
+/** Headless, and nothing that reaches out to the network on its own. */
+export const CHROMIUM_ARGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
 
 /**
  * Starts the server (on the built page, or another folder) and a browser (playwright gives it a fresh profile); `open` loads the page in a fresh context and
@@ -15,15 +25,7 @@ export async function startBrowser(folder = PAGE_DIR) {
   const server = await servePage(folder);
   const browser = await chromium.launch({
     executablePath: CHROMIUM,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
+    args: CHROMIUM_ARGS,
   });
   return {
     url: server.url,
