@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "https.h"
 #include "linux_install.h"
 #include "manifest.h"
-#include "result.h"
 
 namespace olvane::update {
 

@@ -33,7 +33,7 @@ bool rendersInSoftware(std::string_view renderer) {
 RenderingPolicy decideRendering(CompositingChoice choice, const RendererProbe& probe) {
   if (choice == CompositingChoice::kOn) return {true, "asked with --compositing=on"};
   if (choice == CompositingChoice::kOff) return {false, "asked with --compositing=off"};
-  update::Result<std::string> renderer = probe();
+  Result<std::string> renderer = probe();
   if (!renderer) return {false, "no hardware renderer found (" + renderer.error() + ")"};
   if (renderer->empty()) return {false, "the renderer has no name"};
   if (rendersInSoftware(*renderer)) return {false, *renderer + " renders in software"};

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/update/result.h"
+#include "common/result.h"
 
 namespace olvane::host {
 
@@ -23,7 +23,7 @@ struct RenderingPolicy {
 
 // The name of what renders on this machine (a graphics driver, an OpenGL
 // renderer or vendor), or why none was found.
-using RendererProbe = std::function<update::Result<std::string>()>;
+using RendererProbe = std::function<Result<std::string>()>;
 
 // The probe runs only when the choice is left to the machine. Compositing is on
 // only for a renderer known and not a software rasteriser.

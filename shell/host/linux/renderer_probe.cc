@@ -47,15 +47,15 @@ std::string eglFailure(const char* step) {
 
 }  // namespace
 
-update::Result<std::string> eglRenderer() {
+Result<std::string> eglRenderer() {
   const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   EGLDisplay display =
       lists(client, "EGL_MESA_platform_surfaceless")
           ? eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
           : eglGetDisplay(EGL_DEFAULT_DISPLAY);
-  if (display == EGL_NO_DISPLAY) return update::Failure{eglFailure("EGL has no display")};
+  if (display == EGL_NO_DISPLAY) return Failure{eglFailure("EGL has no display")};
   if (!eglInitialize(display, nullptr, nullptr)) {
-    return update::Failure{eglFailure("EGL did not start")};
+    return Failure{eglFailure("EGL did not start")};
   }
   std::optional<std::string> name;
   if (lists(eglQueryString(display, EGL_EXTENSIONS), "EGL_MESA_query_driver")) {
@@ -70,12 +70,12 @@ update::Result<std::string> eglRenderer() {
   // The web view starts its own display later; this one goes with its driver.
   eglTerminate(display);
   eglReleaseThread();
-  if (!name) return update::Failure{"EGL names neither its driver nor its vendor"};
+  if (!name) return Failure{"EGL names neither its driver nor its vendor"};
   return *name;
 }
 
-update::Result<std::string> findRenderer() {
-  if (!hasRenderNode()) return update::Failure{"no GPU render node in /dev/dri"};
+Result<std::string> findRenderer() {
+  if (!hasRenderNode()) return Failure{"no GPU render node in /dev/dri"};
   return eglRenderer();
 }
 
@@ -83,7 +83,7 @@ RenderingPolicy chooseRendering(CompositingChoice choice) {
   std::optional<std::chrono::duration<double, std::milli>> spent;
   RenderingPolicy policy = decideRendering(choice, [&spent] {
     auto start = std::chrono::steady_clock::now();
-    update::Result<std::string> renderer = findRenderer();
+    Result<std::string> renderer = findRenderer();
     spent = std::chrono::steady_clock::now() - start;
     return renderer;
   });

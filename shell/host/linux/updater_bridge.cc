@@ -140,7 +140,7 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
   }
 
  private:
-  void answerCheck(int request, const update::Result<std::optional<update::FoundUpdate>>& found) {
+  void answerCheck(int request, const Result<std::optional<update::FoundUpdate>>& found) {
     auto waiting = checks_.extract(request);
     if (waiting.empty()) return;
     Reply& reply = waiting.mapped();

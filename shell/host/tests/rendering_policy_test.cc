@@ -7,9 +7,6 @@
 namespace olvane::host {
 namespace {
 
-using update::Failure;
-using update::Result;
-
 TEST(RenderingPolicy, LeftToTheMachineCompositesOnlyWithAHardwareRenderer) {
   struct Case {
     Result<std::string> renderer;

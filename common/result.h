@@ -1,12 +1,13 @@
-// A value or the exact text of why there is none. Every failure of the updater
-// reaches the page as one text, so the text is the whole error.
+// A value or the exact text of why there is none: how the program and the site
+// report an expected failure. The text is the whole error, written for whoever
+// reads it last (a player, an operator, a log).
 #pragma once
 
 #include <string>
 #include <utility>
 #include <variant>
 
-namespace olvane::update {
+namespace olvane {
 
 struct Failure {
   std::string text;
@@ -33,4 +34,4 @@ class Result {
 // For operations that yield nothing but may fail.
 struct Done {};
 
-}  // namespace olvane::update
+}  // namespace olvane
