@@ -7,7 +7,7 @@ import { api } from "./api.js";
 import { account, connecte, deconnecte } from "./session.js";
 
 export const SCORE_PATH = "/api/app/clicker";
-/** The site takes at most six posts a minute from one account; this stays well under. */
+/** The step of the site’s post cap, and well under its posts a minute (a site test reads this line). */
 export const POST_EVERY_MS = 120_000;
 /** A leaderboard older than this is read again when its tab is built. */
 export const FRESH_MS = 20_000;
