@@ -29,20 +29,29 @@ const decorations = (page) =>
       .filter((a) => ["shine", "halo", "monte", "bob", "spotpulse"].includes(a.name)),
   );
 
-test("a counter whose value stays the same is never written again", async () => {
-  const game = await openGame(browser);
+test("a game left alone, its tour open, writes nothing to the page but the news", async () => {
+  const game = await openGame(browser, { firstStart: true });
   const { page } = game;
-  await game.run(100); // the first frame fills the empty displays
+  await game.run(1000); // the first frames fill the empty displays and open the tour
+  assert.equal(await page.getAttribute("#spot", "class"), "on", "the tour is open");
   await page.evaluate(() => {
     const w = /** @type {any} */ (window);
-    w.__writes = 0;
-    new MutationObserver((changes) => (w.__writes += changes.length)).observe(
-      /** @type {Node} */ (document.querySelector(".left")),
-      { childList: true, characterData: true, subtree: true },
-    );
+    w.__writes = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        const node = change.target instanceof Element ? change.target : change.target.parentElement;
+        if (!node?.closest("#actus"))
+          w.__writes.push(`${change.type} ${node?.id} ${change.attributeName ?? ""}`);
+      }
+    }).observe(document.body, {
+      childList: true,
+      characterData: true,
+      attributes: true,
+      subtree: true,
+    });
   });
   await game.run(3000);
-  assert.equal(await page.evaluate(() => /** @type {any} */ (window).__writes), 0);
+  assert.deepEqual(await page.evaluate(() => /** @type {any} */ (window).__writes), []);
   await game.context.close();
 });
 

@@ -52,7 +52,8 @@ export function majTuto() {
   const button = tutoButton();
   if (!button) return;
   const main = /** @type {HTMLButtonElement} */ (byId("tsuivant"));
-  main.disabled = !button.ready;
+  // Written only on a change: the step is checked over and over while the tour is open.
+  if (main.disabled === button.ready) main.disabled = !button.ready;
   setText(main, button.text);
 }
 
