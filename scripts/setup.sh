@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config clang libclang-rt-dev clang-tidy clang-format
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver libegl-dev libxi-dev libxtst-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver libegl-dev libxi-dev libxtst-dev libxdamage-dev
   libcurl4-openssl-dev libssl-dev openssl libsodium-dev nlohmann-json3-dev libbrotli-dev libzip-dev
   libgtest-dev libgmock-dev minisign
   libcpp-httplib-dev libsqlite3-dev sqlite3 nginx-light wrk

@@ -3,10 +3,13 @@
 // Chromium's app mode, on a new game, on a game under way (buildings producing,
 // gauges filling) and on that game with a kept 720p H.264 loop behind it:
 //   shell/host/tests/with-display.sh node shell/host/bench/bench.mjs [--runs 3] [--only video]
-//     [--program Chromium]
+//     [--program Chromium] [--still halo,monte]
 // Each start goes through phases: left alone with its window focused, left alone with
 // another window focused, minimized, pressed ten times a second and pressed 25 times
 // a second, the presses real pointer presses through the X server (olvane-bench-presses).
+// Beside processor time, each phase tells the area the program painted, as the X
+// server saw it (olvane-bench-painted). --still holds the named keyframe animations
+// still in every program, to tell what each one costs.
 // Prints medians; fails on no number, never on a number's value.
 import { spawn, spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, rmSync } from "node:fs";
@@ -22,8 +25,10 @@ const option = (/** @type {string} */ name) => (args.includes(name) ? args[args.
 const runs = Number(option("--runs")) || 3;
 const only = option("--only");
 const program = option("--program");
+const still = option("--still");
 const BENCH_HOST = resolve("build/shell/host/olvane-bench-host");
 const PRESSES = resolve("build/shell/host/olvane-bench-presses");
+const PAINTED = resolve("build/shell/host/olvane-bench-painted");
 const PAGE = resolve("build/page/index.html");
 
 // The page's side, before its own scripts. It counts the page's own animation frames
@@ -79,6 +84,16 @@ const probe = `(() => {
     console.log("BENCH report " + JSON.stringify({ at, frames, video, playing, card, presses }));
     presses = [];
   }, 500);
+})();`;
+
+// Holds the --still animations paused, those that start later too.
+const holdStill = `(() => {
+  const still = new Set(${JSON.stringify(still.split(",").filter(Boolean))});
+  setInterval(() => {
+    for (const animation of document.getAnimations()) {
+      if (animation instanceof CSSAnimation && still.has(animation.animationName)) animation.pause();
+    }
+  }, 100);
 })();`;
 
 /** Resident and proportional memory of a process tree, MiB. */
@@ -148,11 +163,24 @@ function windowOf(/** @type {number} */ root) {
  * @typedef {{ at: number, frames: number, video: number, playing: boolean,
  *   card: [number, number] | null, presses: [number, number | null][] }} Report
  * @typedef {{ window: string, pid: number, reports: Report[] }} Started
- * @typedef {{ fps: number, videoFps: number, treeCpu: number, xCpu: number, cpu: number,
+ * @typedef {{ fps: number, videoFps: number, treeCpu: number, xCpu: number, cpu: number, painted: number,
  *   sent: number, pressRate: number, presses: { toHandler: number, toCount: number }[] }} PhaseFigures
  * @typedef {{ name: string, settle: number, seconds?: number, presses?: { count: number, perSecond: number },
  *   setUp?: (started: Started) => Promise<(() => Promise<void>) | void> }} Phase
  */
+
+/**
+ * Starts counting what `window` paints for `seconds`; the promise gives pixels.
+ * @param {string} window
+ * @param {number} seconds
+ * @returns {Promise<number>}
+ */
+function countPainted(window, seconds) {
+  const counter = spawn(PAINTED, [window, String(seconds)], { stdio: ["ignore", "pipe", "inherit"] });
+  let text = "";
+  counter.stdout.on("data", (chunk) => (text += chunk));
+  return new Promise((done) => counter.once("exit", () => done(Number(/^painted (\d+)/.exec(text)?.[1] ?? NaN))));
+}
 
 /** Opens a small window of another program and gives it the focus, as a player's other window takes it. */
 async function focusAnotherWindow() {
@@ -246,9 +274,12 @@ async function runPhase(started, phase) {
     x: x ? treeTicks(x) : 0,
   });
   const before = snapshot();
+  const pressing = phase.presses ? phase.presses.count / phase.presses.perSecond : 0;
+  const painted = countPainted(started.window, phase.seconds ?? pressing);
   const sent = phase.presses ? await pressCard(started, phase.presses.count, phase.presses.perSecond) : [];
   if (phase.seconds) await sleep(phase.seconds * 1000);
   const after = snapshot();
+  const paintedPixels = await painted;
   // The presses' last counts come with the next report.
   await sleep(REPORT_WAIT_MS);
   await undo?.();
@@ -268,6 +299,8 @@ async function runPhase(started, phase) {
     treeCpu: (100 * (after.tree - before.tree)) / TICKS_PER_SECOND / seconds,
     xCpu: x ? (100 * (after.x - before.x)) / TICKS_PER_SECOND / seconds : NaN,
     cpu: (100 * (after.machine.busy - before.machine.busy)) / (after.machine.total - before.machine.total),
+    // Millions of pixels a second.
+    painted: paintedPixels / 1e6 / (phase.seconds ?? pressing),
     sent: sent.length,
     pressRate: sent.length / seconds,
     presses: delays(
@@ -372,7 +405,7 @@ const setups = Object.entries(SCENARIOS)
   .filter(([name]) => name.includes(only))
   .map(([name, { seed, phases }], i) => {
     // A player who chose to play without an account: no sign-in form over the card.
-    const script = `${seed()}\nlocalStorage.setItem("olvaneHorsLigne", "1");\n${probe}`;
+    const script = `${seed()}\nlocalStorage.setItem("olvaneHorsLigne", "1");\n${probe}\n${still ? holdStill : ""}`;
     const file = join(work, `probe${i}.js`);
     writeFileSync(file, script);
     writeFileSync(join(chromiumPage, `page${i}.html`), page.replace("<head>", `<head><script>${script}</script>`));
@@ -434,6 +467,7 @@ const quantile = (/** @type {number[]} */ sorted, /** @type {number} */ share) =
   sorted.length ? sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)] : NaN;
 
 console.log(`medians of ${runs} interleaved runs, under this display`);
+if (still) console.log(`held still: ${still}`);
 for (const [name, list] of Object.entries(Object.values(results)[0] ?? {})) {
   const line = list.find((r) => r.rendering)?.rendering;
   if (line) console.log(`${name}: ${line}`);
@@ -459,6 +493,7 @@ for (const [scenario, byVariant] of Object.entries(results)) {
     const pressed = PHASES.find((p) => p.name === phaseName)?.presses;
     console.log(
       `  ${phaseName.padEnd(34)} frames/s${withVideo ? "  video frames/s" : ""}  CPU program  X server  machine` +
+        "  painted Mpx/s" +
         (pressed ? "  presses/s  seen/sent  counted ≤ 100 ms  to handler p99  to count p50, p99" : ""),
     );
     for (const [name, list] of Object.entries(byVariant)) {
@@ -472,7 +507,8 @@ for (const [scenario, byVariant] of Object.entries(results)) {
       };
       let line =
         `  ${name.padEnd(34)} ${m("fps", 1).padStart(8)}${withVideo ? ` ${video()}` : ""} ` +
-        `${m("treeCpu").padStart(10)} % ${m("xCpu").padStart(7)} % ${m("cpu").padStart(6)} %`;
+        `${m("treeCpu").padStart(10)} % ${m("xCpu").padStart(7)} % ${m("cpu").padStart(6)} %` +
+        `${m("painted", 2).padStart(15)}`;
       if (pressed) {
         // Every press of every run, pooled: a p99 needs more presses than one run makes.
         const presses = figures.flatMap((f) => f.presses);
