@@ -1,5 +1,7 @@
 #include "site/src/pg.h"
 
+#include <poll.h>
+
 #include <charconv>
 #include <cstdio>
 
@@ -67,6 +69,17 @@ PgResult PgConnection::check(PGresult* raw) {
   throw PgError(text, state);
 }
 
+bool PgConnection::endedByServer() {
+  // Something to read on a connection that asked nothing: the server's farewell,
+  // then the end of the stream, which marks the connection broken once read.
+  for (int reads = 0; reads < 4 && !broken(); ++reads) {
+    pollfd link{PQsocket(handle_), POLLIN, 0};
+    if (poll(&link, 1, 0) <= 0 || link.revents == 0) break;
+    PQconsumeInput(handle_);
+  }
+  return broken();
+}
+
 PgResult PgConnection::exec(const char* sql) { return check(PQexec(handle_, sql)); }
 
 PgResult PgConnection::run(const PgQuery& query, std::initializer_list<PgParam> params) {
@@ -107,10 +120,10 @@ PgPool::Lease PgPool::lease() {
   std::unique_lock lock(mutex_);
   freed_.wait(lock, [&] { return !idle_.empty() || out_ < size_; });
   ++out_;
-  if (!idle_.empty()) {
+  while (!idle_.empty()) {
     auto connection = std::move(idle_.back());
     idle_.pop_back();
-    return {*this, std::move(connection)};
+    if (!connection->endedByServer()) return {*this, std::move(connection)};
   }
   lock.unlock();
   try {

@@ -80,6 +80,9 @@ class PgConnection {
   PgResult run(const PgQuery& query, const std::vector<PgParam>& params);
   // True once the link to the server is lost: the connection is good for nothing.
   bool broken() const { return PQstatus(handle_) != CONNECTION_OK; }
+  // True when the server ended the link while the connection sat unused (a restart
+  // or a shutdown): the server says so on the socket, which is read without waiting.
+  bool endedByServer();
   PGconn* raw() const { return handle_; }
 
  private:

@@ -342,7 +342,7 @@ void PgStore::writeScores(const std::vector<QueuedPost*>& batch) {
   std::lock_guard lock(writerMutex_);
   for (int attempt = 1;; ++attempt) {
     try {
-      if (!writer_ || writer_->broken()) {
+      if (!writer_ || writer_->endedByServer()) {
         writer_.reset();
         writer_ = std::make_unique<PgConnection>(pool_.conninfo());
       }

@@ -122,5 +122,25 @@ TEST(PgOutage, AStoppedDatabaseAnswers503AndTheSiteServesAgainOnceItIsBack) {
   EXPECT_TRUE(eventually([&] { return store.position(a) == 2; }));
 }
 
+TEST(PgOutage, OnceTheDatabaseIsBackTheVeryFirstRequestsAreServed) {
+  PgFactory fresh;
+  PgStore store(conninfo());
+  ASSERT_EQ(store.createAccount({"a", "", "", "", "h"}, 1000), CreateResult::kCreated);
+  int64_t a = store.findAccount("a")->id;
+  auto keep = [](const Account& stored, int64_t) { return ScoreChange{stored.total, 7}; };
+  ASSERT_TRUE(store.changeScore(a, 2000, keep));
+  PgPool pool(conninfo(), 3);
+  {
+    // Three connections made and left idle, as a busy moment leaves them.
+    auto first = pool.lease(), second = pool.lease(), third = pool.lease();
+  }
+
+  TestPostgres::instance().stop();
+  TestPostgres::instance().start();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pool.lease()->exec("SELECT 1").integer(0, 0), 1) << i;
+  EXPECT_EQ(store.findAccount("a")->id, a);
+  EXPECT_EQ(store.changeScore(a, 3000, keep)->account.score, 7);
+}
+
 }  // namespace
 }  // namespace olvane::site
