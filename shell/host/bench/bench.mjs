@@ -3,7 +3,7 @@
 // Chromium's app mode, on a new game, on a game under way (buildings producing,
 // gauges filling) and on that game with a kept 720p H.264 loop behind it:
 //   shell/host/tests/with-display.sh node shell/host/bench/bench.mjs [--runs 3] [--only video]
-//     [--program Chromium] [--still halo,monte]
+//     [--program "as shipped,Chromium"] [--still halo,monte]
 // Each start goes through phases: left alone with its window focused, left alone with
 // another window focused, minimized, pressed ten times a second and pressed 25 times
 // a second, the presses real pointer presses through the X server (olvane-bench-presses).
@@ -24,7 +24,8 @@ const args = process.argv.slice(2);
 const option = (/** @type {string} */ name) => (args.includes(name) ? args[args.indexOf(name) + 1] : "");
 const runs = Number(option("--runs")) || 3;
 const only = option("--only");
-const program = option("--program");
+// Programs whose name holds one of these words, every program without.
+const programs = option("--program").split(",");
 const still = option("--still");
 const BENCH_HOST = resolve("build/shell/host/olvane-bench-host");
 const PRESSES = resolve("build/shell/host/olvane-bench-presses");
@@ -444,7 +445,7 @@ const variants = {
       setup,
     ),
 };
-const chosen = Object.entries(variants).filter(([name]) => name.includes(program));
+const chosen = Object.entries(variants).filter(([name]) => programs.some((word) => name.includes(word)));
 
 /** @type {Record<string, Record<string, Run[]>>} */
 const results = Object.fromEntries(
