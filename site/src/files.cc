@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "site/src/answers.h"
 #include "site/src/pages.h"
-#include "site/src/site.h"
 #include "site/src/text.h"
 
 namespace olvane::site {

@@ -64,6 +64,12 @@ std::string_view trimSpaces(std::string_view text) {
   return text;
 }
 
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 std::optional<std::string> checkName(std::string_view name) {
   if (name.empty()) return "Le pseudo est vide.";
   if (!isPlainText(name)) return "Le pseudo contient des caractères invalides.";

@@ -25,5 +25,7 @@ std::optional<std::string> checkPassword(std::string_view password);
 bool isPlainText(std::string_view text);
 size_t countChars(std::string_view utf8);
 std::string_view trimSpaces(std::string_view text);
+// A to Z lowered, every other byte kept: names and header names compare this way.
+std::string lowerAscii(std::string_view text);
 
 }  // namespace olvane::site
