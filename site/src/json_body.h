@@ -2,13 +2,13 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <optional>
 
+#include "common/result.h"
 #include "site/src/http.h"
 
 namespace olvane::site {
 
-// Parses a JSON object body; the 400 to send otherwise.
-std::optional<nlohmann::json> objectBody(const HttpRequest& request, HttpResponse& refusal);
+// The body as a JSON object, or why it is not one (answered with 400).
+Result<nlohmann::json> objectBody(const HttpRequest& request);
 
 }  // namespace olvane::site

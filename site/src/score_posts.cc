@@ -12,11 +12,10 @@
 namespace olvane::site {
 
 HttpResponse postScore(SiteContext& site, const HttpRequest& request) {
-  HttpResponse refusal;
-  auto owner = authenticate(site, request, refusal);
-  if (!owner) return refusal;
-  auto body = objectBody(request, refusal);
-  if (!body) return refusal;
+  auto owner = authenticate(site, request);
+  if (!owner) return textError(401, owner.error());
+  auto body = objectBody(request);
+  if (!body) return textError(400, body.error());
   auto total = body->find("total");
   if (total == body->end() || !total->is_number() || total->get<double>() < 0) {
     return textError(400, "« total » doit être un nombre positif ou nul.");

@@ -1,6 +1,8 @@
 #include "site/src/sign_in.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "site/src/answers.h"
 #include "site/src/json_body.h"
@@ -9,23 +11,32 @@
 
 namespace olvane::site {
 
-std::optional<int64_t> authenticate(SiteContext& site, const HttpRequest& request,
-                                    HttpResponse& refusal) {
+namespace {
+
+constexpr std::string_view kBearer = "Bearer ";
+
+// The token of the request's Authorization header; nothing when it holds none.
+std::optional<std::string> bearerToken(const HttpRequest& request) {
   std::string header = request.header("Authorization");
-  constexpr std::string_view kBearer = "Bearer ";
   if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0) {
-    refusal = textError(401, "Jeton manquant : connecte-toi.");
     return std::nullopt;
   }
-  auto owner = site.store.tokenOwner(tokenHash(header.substr(kBearer.size())), site.config.clock());
-  if (!owner) refusal = textError(401, "Session expirée ou inconnue : reconnecte-toi.");
-  return owner;
+  return header.substr(kBearer.size());
+}
+
+}  // namespace
+
+Result<int64_t> authenticate(SiteContext& site, const HttpRequest& request) {
+  auto token = bearerToken(request);
+  if (!token) return Failure{"Jeton manquant : connecte-toi."};
+  auto owner = site.store.tokenOwner(tokenHash(*token), site.config.clock());
+  if (!owner) return Failure{"Session expirée ou inconnue : reconnecte-toi."};
+  return *owner;
 }
 
 HttpResponse login(SiteContext& site, const HttpRequest& request) {
-  HttpResponse refusal;
-  auto body = objectBody(request, refusal);
-  if (!body) return refusal;
+  auto body = objectBody(request);
+  if (!body) return textError(400, body.error());
   auto username = body->find("username");
   auto password = body->find("password");
   if (username == body->end() || password == body->end() || !username->is_string() ||
@@ -64,10 +75,9 @@ HttpResponse login(SiteContext& site, const HttpRequest& request) {
 }
 
 HttpResponse signOut(SiteContext& site, const HttpRequest& request) {
-  HttpResponse refusal;
-  if (!authenticate(site, request, refusal)) return refusal;
-  std::string header = request.header("Authorization");
-  site.store.revokeToken(tokenHash(header.substr(std::string_view("Bearer ").size())));
+  auto owner = authenticate(site, request);
+  if (!owner) return textError(401, owner.error());
+  site.store.revokeToken(tokenHash(*bearerToken(request)));
   return {204, "", "", {}, {}};
 }
 

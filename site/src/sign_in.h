@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
+#include "common/result.h"
 #include "site/src/http.h"
 #include "site/src/site_context.h"
 
@@ -15,8 +15,8 @@ namespace olvane::site {
 HttpResponse login(SiteContext& site, const HttpRequest& request);
 // DELETE /api/app/clicker: ends the request's token.
 HttpResponse signOut(SiteContext& site, const HttpRequest& request);
-// The account behind the request's bearer token, or the 401 to send.
-std::optional<int64_t> authenticate(SiteContext& site, const HttpRequest& request,
-                                    HttpResponse& refusal);
+// The account behind the request's bearer token, or why there is none (answered
+// with 401).
+Result<int64_t> authenticate(SiteContext& site, const HttpRequest& request);
 
 }  // namespace olvane::site

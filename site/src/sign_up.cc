@@ -1,6 +1,7 @@
 #include "site/src/sign_up.h"
 
 #include <string>
+#include <string_view>
 
 #include "site/src/names.h"
 #include "site/src/pages.h"
@@ -8,6 +9,23 @@
 #include "site/src/text.h"
 
 namespace olvane::site {
+
+namespace {
+
+// The first reason to refuse the form's fields, in the order the page shows them.
+Result<Done> checkFields(const SignUpForm& form, const std::string& password,
+                         std::string_view repeated) {
+  if (auto name = checkName(form.name); !name) return name;
+  if (!form.email.empty()) {
+    if (auto email = checkEmail(form.email); !email) return email;
+  }
+  if (auto shown = checkDisplayName(form.displayName); !shown) return shown;
+  if (auto secret = checkPassword(password); !secret) return secret;
+  if (password != repeated) return Failure{"Les deux mots de passe ne sont pas les mêmes."};
+  return Done{};
+}
+
+}  // namespace
 
 HttpResponse signUp(SiteContext& site, const HttpRequest& request) {
   SignUpForm form{std::string(trimSpaces(formField(request.body, "pseudo"))),
@@ -19,14 +37,8 @@ HttpResponse signUp(SiteContext& site, const HttpRequest& request) {
     page.status = status;
     return page;
   };
-  if (auto problem = checkName(form.name)) return refuse(400, *problem);
-  if (!form.email.empty()) {
-    if (auto problem = checkEmail(form.email)) return refuse(400, *problem);
-  }
-  if (auto problem = checkDisplayName(form.displayName)) return refuse(400, *problem);
-  if (auto problem = checkPassword(password)) return refuse(400, *problem);
-  if (password != formField(request.body, "mdp2")) {
-    return refuse(400, "Les deux mots de passe ne sont pas les mêmes.");
+  if (auto fields = checkFields(form, password, formField(request.body, "mdp2")); !fields) {
+    return refuse(400, fields.error());
   }
   if (!site.signUps->take(site.clientAddress(request), site.config.clock())) {
     return refuse(429, "Trop d’inscriptions depuis cette adresse : réessaie dans une heure.");
