@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "site/src/answers.h"
 #include "site/src/pages.h"
-#include "site/src/site.h"
 #include "site/src/text.h"
 
 namespace olvane::site {
@@ -42,14 +42,16 @@ std::optional<std::filesystem::path> regularFile(const std::string& folder,
   return path;
 }
 
-}  // namespace
-
+// The decoded file name when it names a plain file directly inside a folder; nothing
+// otherwise, and a request for it is answered as for a missing file.
 std::optional<std::string> safeFileName(std::string_view segment) {
   auto name = percentDecode(segment);
   if (!name || name->empty() || name->front() == '.') return std::nullopt;
   if (name->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
   return name;
 }
+
+}  // namespace
 
 HttpResponse serveFile(const std::string& folder, std::string_view segment, FileKind kind) {
   auto name = safeFileName(segment);

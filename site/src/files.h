@@ -3,7 +3,6 @@
 // one file of one folder; nothing outside that folder can be reached.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +16,5 @@ enum class FileKind { kPicture, kPackage };
 HttpResponse serveFile(const std::string& folder, std::string_view segment, FileKind kind);
 // maj.json from the releases folder, or 204 when the folder holds none.
 HttpResponse serveManifest(const std::string& folder);
-// The decoded file name when it names a plain file directly inside a folder.
-std::optional<std::string> safeFileName(std::string_view segment);
 
 }  // namespace olvane::site

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "site/src/site.h"
+#include "site/src/answers.h"
 
 namespace olvane::site {
 

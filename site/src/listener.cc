@@ -11,7 +11,7 @@
 
 namespace olvane::site {
 
-Listener listenOn(const std::string& address, int port) {
+Result<Listener> listenOn(const std::string& address, int port) {
   std::string where =
       "cannot listen on " + address + (port == 0 ? "" : " port " + std::to_string(port));
   addrinfo hints{};
@@ -20,7 +20,7 @@ Listener listenOn(const std::string& address, int port) {
   hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
   addrinfo* found = nullptr;
   if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-    return {-1, 0, where};
+    return Failure{where};
   }
   std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> results(found, freeaddrinfo);
   for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
@@ -32,11 +32,11 @@ Listener listenOn(const std::string& address, int port) {
     socklen_t size = sizeof bound;
     if (bind(socket, entry->ai_addr, entry->ai_addrlen) == 0 && listen(socket, SOMAXCONN) == 0 &&
         getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &size) == 0) {
-      return {socket, describeAddress(bound).port, ""};
+      return Listener{socket, describeAddress(bound).port};
     }
     close(socket);
   }
-  return {-1, 0, where};
+  return Failure{where};
 }
 
 }  // namespace olvane::site

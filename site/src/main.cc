@@ -61,22 +61,24 @@ int fail(const std::string& text) {
   return 1;
 }
 
-std::optional<std::string> checkAvatar(const std::optional<std::string>& avatar) {
+Result<Done> checkAvatar(const std::optional<std::string>& avatar) {
   if (avatar && !avatar->empty() && !isPictureAddress(*avatar)) {
-    return "the avatar must start with https://, http:// or /api/files/";
+    return Failure{"the avatar must start with https://, http:// or /api/files/"};
   }
-  return std::nullopt;
+  return Done{};
 }
 
 int createAccount(Store& store, const CommandLine& line) {
-  if (auto problem = checkName(line.argument)) return fail(*problem);
+  if (auto name = checkName(line.argument); !name) return fail(name.error());
   if (line.email) {
-    if (auto problem = checkEmail(*line.email)) return fail(*problem);
+    if (auto email = checkEmail(*line.email); !email) return fail(email.error());
   }
-  if (auto problem = checkDisplayName(line.displayName.value_or(""))) return fail(*problem);
-  if (auto problem = checkAvatar(line.avatarUrl)) return fail(*problem);
+  if (auto shown = checkDisplayName(line.displayName.value_or("")); !shown) {
+    return fail(shown.error());
+  }
+  if (auto avatar = checkAvatar(line.avatarUrl); !avatar) return fail(avatar.error());
   std::string password = readPassword();
-  if (auto problem = checkPassword(password)) return fail(*problem);
+  if (auto secret = checkPassword(password); !secret) return fail(secret.error());
   auto result =
       store.createAccount({line.argument, line.email.value_or(""), line.displayName.value_or(""),
                            line.avatarUrl.value_or(""), hashPassword(password)},
@@ -89,7 +91,7 @@ int createAccount(Store& store, const CommandLine& line) {
 
 int setPassword(Store& store, const CommandLine& line) {
   std::string password = readPassword();
-  if (auto problem = checkPassword(password)) return fail(*problem);
+  if (auto secret = checkPassword(password); !secret) return fail(secret.error());
   if (!store.setPasswordHash(line.argument, hashPassword(password))) {
     return fail("no account named " + line.argument);
   }
@@ -104,8 +106,8 @@ int setProfile(Store& store, const CommandLine& line) {
   }
   std::string displayName = line.displayName.value_or(account->displayName);
   std::string avatar = line.avatarUrl.value_or(account->avatarUrl);
-  if (auto problem = checkDisplayName(displayName)) return fail(*problem);
-  if (auto problem = checkAvatar(avatar)) return fail(*problem);
+  if (auto shown = checkDisplayName(displayName); !shown) return fail(shown.error());
+  if (auto checked = checkAvatar(avatar); !checked) return fail(checked.error());
   store.setProfile(account->name, displayName, avatar);
   std::cout << "profile of " << account->name << " changed\n";
   return 0;
@@ -144,25 +146,25 @@ int serveSite(Store& store, const CommandLine& line) {
       stop();
     });
   };
-  std::string error = serve(site, line.listen, line.quiet ? nullptr : stderr, ready, stop);
+  auto served = serve(site, line.listen, line.quiet ? nullptr : stderr, ready, stop);
   if (waiter.joinable()) {
-    if (error.empty()) {
+    if (served) {
       waiter.join();
     } else {
       waiter.detach();
     }
   }
-  if (!error.empty()) return fail(error);
+  if (!served) return fail(served.error());
   return 0;
 }
 
 int run(const std::vector<std::string>& args) {
   auto parsed = parseCommandLine(args);
-  if (!parsed.line) {
-    std::cerr << "olvane-site: " << parsed.error << "\n\n" << usage();
+  if (!parsed) {
+    std::cerr << "olvane-site: " << parsed.error() << "\n\n" << usage();
     return 2;
   }
-  const CommandLine& line = *parsed.line;
+  const CommandLine& line = *parsed;
   if (line.command == "help") {
     std::cout << usage();
     return 0;

@@ -64,46 +64,55 @@ std::string_view trimSpaces(std::string_view text) {
   return text;
 }
 
-std::optional<std::string> checkName(std::string_view name) {
-  if (name.empty()) return "Le pseudo est vide.";
-  if (!isPlainText(name)) return "Le pseudo contient des caractères invalides.";
-  if (trimSpaces(name) != name) return "Le pseudo ne peut ni commencer ni finir par une espace.";
-  if (countChars(name) > kMaxNameChars) return "Le pseudo dépasse 32 caractères.";
-  // An @ would make the name look like an e-mail address at sign-in.
-  if (name.find('@') != std::string_view::npos) return "Le pseudo ne peut pas contenir « @ ».";
-  if (name == "." || name == "..") return "Ce pseudo n’est pas disponible.";
-  for (auto word : kReserved) {
-    if (sameLetters(name, word)) return "Ce pseudo n’est pas disponible.";
-  }
-  return std::nullopt;
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
-std::optional<std::string> checkEmail(std::string_view email) {
+Result<Done> checkName(std::string_view name) {
+  if (name.empty()) return Failure{"Le pseudo est vide."};
+  if (!isPlainText(name)) return Failure{"Le pseudo contient des caractères invalides."};
+  if (trimSpaces(name) != name)
+    return Failure{"Le pseudo ne peut ni commencer ni finir par une espace."};
+  if (countChars(name) > kMaxNameChars) return Failure{"Le pseudo dépasse 32 caractères."};
+  // An @ would make the name look like an e-mail address at sign-in.
+  if (name.find('@') != std::string_view::npos)
+    return Failure{"Le pseudo ne peut pas contenir « @ »."};
+  if (name == "." || name == "..") return Failure{"Ce pseudo n’est pas disponible."};
+  for (auto word : kReserved) {
+    if (sameLetters(name, word)) return Failure{"Ce pseudo n’est pas disponible."};
+  }
+  return Done{};
+}
+
+Result<Done> checkEmail(std::string_view email) {
   if (email.empty() || email.size() > kMaxEmailBytes || !isPlainText(email)) {
-    return "L’adresse e-mail n’est pas valide.";
+    return Failure{"L’adresse e-mail n’est pas valide."};
   }
   size_t at = email.find('@');
   bool shaped = at != std::string_view::npos && at > 0 && at + 1 < email.size() &&
                 email.find('@', at + 1) == std::string_view::npos &&
                 email.find(' ') == std::string_view::npos &&
                 email.find('.', at) != std::string_view::npos;
-  if (!shaped) return "L’adresse e-mail n’est pas valide.";
-  return std::nullopt;
+  if (!shaped) return Failure{"L’adresse e-mail n’est pas valide."};
+  return Done{};
 }
 
-std::optional<std::string> checkDisplayName(std::string_view displayName) {
-  if (!isPlainText(displayName)) return "Le nom affiché contient des caractères invalides.";
+Result<Done> checkDisplayName(std::string_view displayName) {
+  if (!isPlainText(displayName))
+    return Failure{"Le nom affiché contient des caractères invalides."};
   if (countChars(displayName) > kMaxDisplayNameChars)
-    return "Le nom affiché dépasse 40 caractères.";
-  return std::nullopt;
+    return Failure{"Le nom affiché dépasse 40 caractères."};
+  return Done{};
 }
 
-std::optional<std::string> checkPassword(std::string_view password) {
-  if (password.size() > kMaxPasswordBytes) return "Le mot de passe est trop long.";
+Result<Done> checkPassword(std::string_view password) {
+  if (password.size() > kMaxPasswordBytes) return Failure{"Le mot de passe est trop long."};
   if (countChars(password) < kMinPasswordChars) {
-    return "Le mot de passe doit compter au moins 8 caractères.";
+    return Failure{"Le mot de passe doit compter au moins 8 caractères."};
   }
-  return std::nullopt;
+  return Done{};
 }
 
 }  // namespace olvane::site

@@ -83,7 +83,7 @@ accounts per address per hour.
 )";
 }
 
-ParsedLine parseCommandLine(const std::vector<std::string>& args) {
+Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   std::vector<std::string> positional;
   bool customOrigins = false;
@@ -92,7 +92,7 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       line.command = "help";
-      return {line, ""};
+      return line;
     }
     if (arg == "--quiet") {
       line.quiet = true;
@@ -106,7 +106,7 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
       positional.push_back(arg);
       continue;
     }
-    if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
+    if (i + 1 >= args.size()) return Failure{arg + " needs a value"};
     const std::string& value = args[++i];
     if (arg == "--database") {
       line.database = value;
@@ -116,7 +116,7 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
       line.listen.address = value;
     } else if (arg == "--port") {
       auto port = number(value, 0, 65535);
-      if (!port) return {std::nullopt, "--port needs a number from 0 to 65535"};
+      if (!port) return Failure{"--port needs a number from 0 to 65535"};
       line.listen.port = *port;
     } else if (arg == "--cert") {
       line.listen.certFile = value;
@@ -124,12 +124,12 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
       line.listen.keyFile = value;
     } else if (arg == "--threads") {
       auto threads = number(value, 1, 1024);
-      if (!threads) return {std::nullopt, "--threads needs a number from 1 to 1024"};
+      if (!threads) return Failure{"--threads needs a number from 1 to 1024"};
       line.listen.threads = *threads;
     } else if (arg == "--connections-per-address") {
       auto connections = number(value, 1, 1'000'000);
       if (!connections) {
-        return {std::nullopt, "--connections-per-address needs a number from 1 to 1000000"};
+        return Failure{"--connections-per-address needs a number from 1 to 1000000"};
       }
       line.listen.limits.perAddress = static_cast<size_t>(*connections);
       customPerAddress = true;
@@ -138,16 +138,16 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--files") {
       line.filesDir = value;
     } else if (arg == "--origin") {
-      if (value == "*" || value.empty()) return {std::nullopt, "--origin needs one exact origin"};
+      if (value == "*" || value.empty()) return Failure{"--origin needs one exact origin"};
       customOrigins = true;
       line.origins.push_back(value);
     } else if (arg == "--token-days") {
       auto days = number(value, 1, 3650);
-      if (!days) return {std::nullopt, "--token-days needs a number from 1 to 3650"};
+      if (!days) return Failure{"--token-days needs a number from 1 to 3650"};
       line.tokenDays = *days;
     } else if (arg == "--posts-per-minute") {
       auto posts = number(value, 1, 1'000'000);
-      if (!posts) return {std::nullopt, "--posts-per-minute needs a number from 1 to 1000000"};
+      if (!posts) return Failure{"--posts-per-minute needs a number from 1 to 1000000"};
       line.postsPerMinute = *posts;
     } else if (arg == "--email") {
       line.email = value;
@@ -156,16 +156,15 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--avatar") {
       line.avatarUrl = value;
     } else {
-      return {std::nullopt, "unknown option " + arg};
+      return Failure{"unknown option " + arg};
     }
   }
-  if (positional.empty()) return {std::nullopt, "no command given"};
+  if (positional.empty()) return Failure{"no command given"};
   line.command = positional[0];
-  if (!kCommands.contains(line.command)) return {std::nullopt, "unknown command " + line.command};
+  if (!kCommands.contains(line.command)) return Failure{"unknown command " + line.command};
   bool takesArgument = line.command != "serve" && line.command != "reset-leaderboard";
   if (positional.size() != (takesArgument ? 2U : 1U)) {
-    return {std::nullopt,
-            line.command + (takesArgument ? " takes one argument" : " takes no argument")};
+    return Failure{line.command + (takesArgument ? " takes one argument" : " takes no argument")};
   }
   if (takesArgument) line.argument = positional[1];
   if (!customOrigins) line.origins = defaultOrigins();
@@ -175,12 +174,12 @@ ParsedLine parseCommandLine(const std::vector<std::string>& args) {
     line.listen.limits.perAddress = line.listen.limits.maxConnections;
   }
   if (line.listen.certFile.empty() != line.listen.keyFile.empty()) {
-    return {std::nullopt, "--cert and --key go together"};
+    return Failure{"--cert and --key go together"};
   }
   if (line.command == "serve" && line.listen.certFile.empty() && !isLoopback(line.listen.address)) {
-    return {std::nullopt, "plain HTTP only on a loopback address: give --cert and --key"};
+    return Failure{"plain HTTP only on a loopback address: give --cert and --key"};
   }
-  return {line, ""};
+  return line;
 }
 
 }  // namespace olvane::site

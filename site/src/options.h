@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "site/src/server.h"
 
 namespace olvane::site {
@@ -30,13 +31,8 @@ struct CommandLine {
   std::optional<std::string> avatarUrl;
 };
 
-// The parsed line, or the error text to print before the usage.
-struct ParsedLine {
-  std::optional<CommandLine> line;
-  std::string error;
-};
-
-ParsedLine parseCommandLine(const std::vector<std::string>& args);
+// The parsed line, or the mistake to print before the usage.
+Result<CommandLine> parseCommandLine(const std::vector<std::string>& args);
 std::string usage();
 // Plain HTTP is only for the machine itself.
 bool isLoopback(const std::string& address);

@@ -149,15 +149,17 @@ size_t connectionBudget() {
 
 }  // namespace
 
-std::string serve(Site& site, const ListenOptions& options, std::FILE* log,
-                  const std::function<void(int port)>& ready, std::function<void()>& stop) {
+Result<Done> serve(Site& site, const ListenOptions& options, std::FILE* log,
+                   const std::function<void(int port)>& ready, std::function<void()>& stop) {
   TlsContext tls;
   if (!options.certFile.empty()) {
-    tls = loadTlsContext(options.certFile, options.keyFile);
-    if (!tls) return "cannot load the certificate or key";
+    auto loaded = loadTlsContext(options.certFile, options.keyFile);
+    if (!loaded) return Failure{loaded.error()};
+    tls = std::move(loaded.value());
   }
-  Listener listener = listenOn(options.address, options.port);
-  if (listener.socket < 0) return listener.error;
+  auto listening = listenOn(options.address, options.port);
+  if (!listening) return Failure{listening.error()};
+  const Listener& listener = *listening;
   ConnectionLimits limits = options.limits;
   limits.maxConnections = connectionBudget();
   Answerer answerer(listener.socket);
@@ -185,7 +187,7 @@ std::string serve(Site& site, const ListenOptions& options, std::FILE* log,
     // Every connection is back; the workers end before the gate goes.
     workers.shutdown();
   }
-  return {};
+  return Done{};
 }
 
 }  // namespace olvane::site

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/result.h"
 #include "site/src/connection_limits.h"
 #include "site/src/site.h"
 
@@ -26,8 +27,8 @@ struct ListenOptions {
 };
 
 // Serves until `stop` is called from another thread; `ready` hears the bound port.
-// Returns an error text, empty after an orderly stop.
-std::string serve(Site& site, const ListenOptions& options, std::FILE* log,
-                  const std::function<void(int port)>& ready, std::function<void()>& stop);
+// Done after an orderly stop; a failure when it cannot start.
+Result<Done> serve(Site& site, const ListenOptions& options, std::FILE* log,
+                   const std::function<void(int port)>& ready, std::function<void()>& stop);
 
 }  // namespace olvane::site

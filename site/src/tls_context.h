@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "common/result.h"
+
 namespace olvane::site {
 
 struct TlsContextFree {
@@ -13,8 +15,8 @@ struct TlsContextFree {
 };
 using TlsContext = std::unique_ptr<SSL_CTX, TlsContextFree>;
 
-// TLS 1.2 and later with OpenSSL's default ciphers, no renegotiation; nothing when the
-// files cannot be read or the key does not match the certificate.
-TlsContext loadTlsContext(const std::string& certFile, const std::string& keyFile);
+// TLS 1.2 and later with OpenSSL's default ciphers, no renegotiation; a failure when
+// the files cannot be read or the key does not match the certificate.
+Result<TlsContext> loadTlsContext(const std::string& certFile, const std::string& keyFile);
 
 }  // namespace olvane::site

@@ -30,20 +30,20 @@ TEST(Names, WhatAnAccountNameMayBe) {
       {"ééééééééééééééééééééééééééééééé", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(!checkName(c.name).has_value(), c.accepted) << c.name;
+    EXPECT_EQ(checkName(c.name).ok(), c.accepted) << c.name;
   }
 }
 
 TEST(Names, EmailsDisplayNamesAndPasswords) {
-  EXPECT_FALSE(checkEmail("zoe@example.fr").has_value());
+  EXPECT_TRUE(checkEmail("zoe@example.fr").ok());
   for (std::string bad : {"zoe", "@example.fr", "zoe@", "zoe@example", "a@b@c.fr", "z o@e.fr"}) {
-    EXPECT_TRUE(checkEmail(bad).has_value()) << bad;
+    EXPECT_FALSE(checkEmail(bad).ok()) << bad;
   }
-  EXPECT_FALSE(checkDisplayName("").has_value());
-  EXPECT_TRUE(checkDisplayName(std::string(41, 'x')).has_value());
-  EXPECT_TRUE(checkPassword("court").has_value());
-  EXPECT_FALSE(checkPassword("assez long").has_value());
-  EXPECT_TRUE(checkPassword(std::string(801, 'x')).has_value());
+  EXPECT_TRUE(checkDisplayName("").ok());
+  EXPECT_FALSE(checkDisplayName(std::string(41, 'x')).ok());
+  EXPECT_FALSE(checkPassword("court").ok());
+  EXPECT_TRUE(checkPassword("assez long").ok());
+  EXPECT_FALSE(checkPassword(std::string(801, 'x')).ok());
 }
 
 }  // namespace

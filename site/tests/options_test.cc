@@ -11,27 +11,27 @@ TEST(CommandLine, ServeTakesItsOptions) {
   auto parsed = parseCommandLine({"serve", "--port", "0", "--database", "x.db", "--releases", "rel",
                                   "--origin", "https://a.example", "--origin", "olvane://app",
                                   "--token-days", "7", "--connections-per-address", "500"});
-  ASSERT_TRUE(parsed.line) << parsed.error;
-  EXPECT_EQ(parsed.line->command, "serve");
-  EXPECT_EQ(parsed.line->listen.port, 0);
-  EXPECT_EQ(parsed.line->database, "x.db");
-  EXPECT_EQ(parsed.line->releasesDir, "rel");
-  EXPECT_EQ(parsed.line->origins, (std::vector<std::string>{"https://a.example", "olvane://app"}));
-  EXPECT_EQ(parsed.line->tokenDays, 7);
-  EXPECT_EQ(parsed.line->listen.limits.perAddress, 500U);
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(parsed->command, "serve");
+  EXPECT_EQ(parsed->listen.port, 0);
+  EXPECT_EQ(parsed->database, "x.db");
+  EXPECT_EQ(parsed->releasesDir, "rel");
+  EXPECT_EQ(parsed->origins, (std::vector<std::string>{"https://a.example", "olvane://app"}));
+  EXPECT_EQ(parsed->tokenDays, 7);
+  EXPECT_EQ(parsed->listen.limits.perAddress, 500U);
 }
 
 TEST(CommandLine, DefaultOriginsAreTheGamesOwn) {
   auto parsed = parseCommandLine({"serve"});
-  ASSERT_TRUE(parsed.line);
-  EXPECT_EQ(parsed.line->origins, defaultOrigins());
-  EXPECT_EQ(parsed.line->listen.address, "127.0.0.1");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->origins, defaultOrigins());
+  EXPECT_EQ(parsed->listen.address, "127.0.0.1");
 }
 
 TEST(CommandLine, BehindAProxyTheConnectionCountIsTheProxys) {
   ConnectionLimits defaults;
   auto count = [](std::vector<std::string> args) {
-    return parseCommandLine(args).line->listen.limits.perAddress;
+    return parseCommandLine(args)->listen.limits.perAddress;
   };
   EXPECT_EQ(count({"serve"}), defaults.perAddress);
   EXPECT_EQ(count({"serve", "--behind-proxy"}), defaults.maxConnections);
@@ -39,11 +39,10 @@ TEST(CommandLine, BehindAProxyTheConnectionCountIsTheProxys) {
 }
 
 TEST(CommandLine, PlainHttpOnlyOnLoopback) {
-  EXPECT_TRUE(parseCommandLine({"serve", "--address", "::1"}).line);
-  EXPECT_TRUE(parseCommandLine({"serve", "--address", "127.0.0.2"}).line);
-  EXPECT_FALSE(parseCommandLine({"serve", "--address", "0.0.0.0"}).line);
-  EXPECT_TRUE(
-      parseCommandLine({"serve", "--address", "0.0.0.0", "--cert", "c", "--key", "k"}).line);
+  EXPECT_TRUE(parseCommandLine({"serve", "--address", "::1"}));
+  EXPECT_TRUE(parseCommandLine({"serve", "--address", "127.0.0.2"}));
+  EXPECT_FALSE(parseCommandLine({"serve", "--address", "0.0.0.0"}));
+  EXPECT_TRUE(parseCommandLine({"serve", "--address", "0.0.0.0", "--cert", "c", "--key", "k"}));
 }
 
 TEST(CommandLine, MistakesAreNamed) {
@@ -66,10 +65,10 @@ TEST(CommandLine, MistakesAreNamed) {
   };
   for (const auto& c : cases) {
     auto parsed = parseCommandLine(c.args);
-    EXPECT_FALSE(parsed.line);
-    EXPECT_EQ(parsed.error, c.error);
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(parsed.error(), c.error);
   }
-  EXPECT_EQ(parseCommandLine({"serve", "--help"}).line->command, "help");
+  EXPECT_EQ(parseCommandLine({"serve", "--help"})->command, "help");
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// What a Site is given: the allowed origins, the folders it serves, the lifetime of
+// a sign-in, the limits and where they count, and the clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "site/src/limits.h"
+#include "site/src/scoring.h"
+
+namespace olvane::site {
+
+struct SiteConfig {
+  std::vector<std::string> origins;
+  // Where maj.json and the packages it names live; empty for none.
+  std::string releasesDir;
+  // Where the pictures under /api/files/ live; empty for none.
+  std::string filesDir;
+  int64_t tokenLifetimeMs = 30LL * 24 * 3600 * 1000;
+  size_t postsPerMinute = 6;
+  size_t signUpsPerHour = 5;
+  CapRule cap;
+  SignInLimits signIn;
+  // Where the limits count: this process's memory unless given (processes sharing
+  // a database give one that counts in it).
+  LimitFactory makeLimit;
+  // Behind a proxy on this machine (nginx): a request from loopback counts against
+  // the address the proxy names in X-Real-IP.
+  bool behindProxy = false;
+  // Wall clock in ms since the epoch; tests move their own.
+  std::function<int64_t()> clock;
+};
+
+}  // namespace olvane::site

@@ -1,0 +1,40 @@
+#include "site/src/small_pages.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "site/src/answers.h"
+#include "site/src/leaderboard.h"
+#include "site/src/pages.h"
+
+namespace olvane::site {
+
+namespace {
+
+// Best players on the home page.
+constexpr size_t kHomeTopSize = 20;
+
+}  // namespace
+
+HttpResponse health(SiteContext& site) {
+  if (!site.store.reachable()) {
+    return textError(503, "Base de données injoignable : réessaie dans un instant.");
+  }
+  return jsonAnswer(200, {{"ok", true}});
+}
+
+HttpResponse home(SiteContext& site) {
+  // The same top as the game's leaderboard, so that both share the cached one.
+  auto top = site.store.top(kTopSize);
+  size_t shown = std::min<size_t>(top->size(), kHomeTopSize);
+  return homePage({top->data(), shown}, site.store.accountCount());
+}
+
+HttpResponse profile(SiteContext& site, const std::string& name) {
+  if (name.empty() || name.find('@') != std::string::npos) return pageNotFound();
+  auto account = site.store.findAccount(name);
+  if (!account) return pageNotFound();
+  return profilePage(*account, site.store.position(account->id));
+}
+
+}  // namespace olvane::site
