@@ -126,7 +126,7 @@ int serveSite(Store& store, const CommandLine& line) {
   config.filesDir = line.filesDir;
   config.behindProxy = line.behindProxy;
   config.postsPerMinute = static_cast<size_t>(line.postsPerMinute);
-  config.tokenLifetimeMs = static_cast<int64_t>(line.tokenDays) * 24 * 3600 * 1000;
+  config.tokenLifetimeMs = line.tokenDays * kDayMs;
   Site site(store, config);
 
   sigset_t signals = stopSignals();

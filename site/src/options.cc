@@ -28,6 +28,7 @@ bool isLoopback(const std::string& address) {
 }
 
 std::string usage() {
+  const CommandLine defaults;
   return R"(olvane-site: the Olvane account site (accounts, leaderboard, profiles, releases)
 
 Usage:
@@ -59,8 +60,10 @@ Options of serve:
   --files DIR         serves the pictures of DIR at /api/files/NAME (avatars)
   --origin ORIGIN     a web origin allowed to call the API; repeat for several. Default:
                       olvane://app (the desktop game) and http://127.0.0.1:8080 (browser mode)
-  --token-days N      days a sign-in token lasts (30)
-  --posts-per-minute N  score posts one account may send a minute (6)
+  --token-days N      days a sign-in token lasts ()" +
+         std::to_string(defaults.tokenDays) + R"()
+  --posts-per-minute N  score posts one account may send a minute ()" +
+         std::to_string(defaults.postsPerMinute) + R"()
   --threads N         worker threads, each answering one request that has fully
                       arrived (64)
   --connections-per-address N  connections one client address (an IPv6 /64) may hold
@@ -76,8 +79,8 @@ Limits: a request's line and headers (after the TLS handshake) must all arrive w
 then closed; an idle connection is closed); its body, announced by Content-Length (411
 otherwise), within 5 s more plus 1 s per KiB, 16 KiB at most (413 beyond); an answer
 must be taken within 10 s plus 1 s per 4 KiB. Connections over the count of their
-address, or over what the limit on open files allows, are closed at once. Six score
-posts a minute per account by default (429 beyond); sign-in: 10 failures per account
+address, or over what the limit on open files allows, are closed at once. Score posts
+beyond --posts-per-minute are refused with 429; sign-in: 10 failures per account
 per 15 minutes and 30 attempts per address per minute (429 beyond); sign-up: 5
 accounts per address per hour.
 )";

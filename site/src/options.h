@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "site/src/server.h"
+#include "site/src/site_config.h"
 
 namespace olvane::site {
 
@@ -20,8 +21,8 @@ struct CommandLine {
   std::string releasesDir;
   std::string filesDir;
   std::vector<std::string> origins;
-  int tokenDays = 30;
-  int postsPerMinute = 6;
+  int tokenDays = static_cast<int>(SiteConfig{}.tokenLifetimeMs / kDayMs);
+  int postsPerMinute = static_cast<int>(SiteConfig{}.postsPerMinute);
   bool quiet = false;
   bool behindProxy = false;
   // Commands about one account, and the backup's target file.

@@ -13,13 +13,16 @@
 
 namespace olvane::site {
 
+// One day in ms, the unit of a token's lifetime on the command line.
+inline constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+
 struct SiteConfig {
   std::vector<std::string> origins;
   // Where maj.json and the packages it names live; empty for none.
   std::string releasesDir;
   // Where the pictures under /api/files/ live; empty for none.
   std::string filesDir;
-  int64_t tokenLifetimeMs = 30LL * 24 * 3600 * 1000;
+  int64_t tokenLifetimeMs = 30 * kDayMs;
   size_t postsPerMinute = 6;
   size_t signUpsPerHour = 5;
   CapRule cap;
