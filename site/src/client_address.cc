@@ -23,6 +23,10 @@ std::string ipv6Text(const in6_addr& address) {
 
 }  // namespace
 
+bool isLoopback(const std::string& address) {
+  return address == "localhost" || address == "::1" || address.starts_with("127.");
+}
+
 ClientAddress describeAddress(const sockaddr_storage& address) {
   ClientAddress client;
   if (address.ss_family == AF_INET) {

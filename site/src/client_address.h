@@ -22,6 +22,10 @@ struct ClientAddress {
 
 ClientAddress describeAddress(const sockaddr_storage& address);
 
+// The machine itself: plain HTTP is only for it, and only a proxy on it is trusted
+// to name the client.
+bool isLoopback(const std::string& address);
+
 // Connections held per key, up to a fixed number each. Used by one thread only.
 class AddressSlots {
  public:

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstddef>
 
-#include "site/src/site.h"
+#include "site/src/site_config.h"
 
 namespace olvane::site {
 

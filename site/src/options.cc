@@ -3,6 +3,7 @@
 #include <charconv>
 #include <set>
 
+#include "site/src/client_address.h"
 #include "site/src/cors.h"
 
 namespace olvane::site {
@@ -22,10 +23,6 @@ std::optional<int> number(const std::string& text, int low, int high) {
 }
 
 }  // namespace
-
-bool isLoopback(const std::string& address) {
-  return address == "localhost" || address == "::1" || address.starts_with("127.");
-}
 
 std::string usage() {
   const CommandLine defaults;

@@ -35,7 +35,5 @@ struct CommandLine {
 // The parsed line, or the mistake to print before the usage.
 Result<CommandLine> parseCommandLine(const std::vector<std::string>& args);
 std::string usage();
-// Plain HTTP is only for the machine itself.
-bool isLoopback(const std::string& address);
 
 }  // namespace olvane::site

@@ -16,9 +16,6 @@
 
 namespace olvane::site {
 
-// Request bodies above this many bytes are refused with 413.
-inline constexpr size_t kMaxBodyBytes = 16 * 1024;
-
 class Site {
  public:
   Site(Store& store, SiteConfig config);

@@ -13,6 +13,9 @@
 
 namespace olvane::site {
 
+// Request bodies above this many bytes are refused with 413.
+inline constexpr size_t kMaxBodyBytes = 16 * 1024;
+
 // One day in ms, the unit of a token's lifetime on the command line.
 inline constexpr int64_t kDayMs = 24LL * 3600 * 1000;
 

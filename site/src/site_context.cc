@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "site/src/options.h"
+#include "site/src/client_address.h"
 
 namespace olvane::site {
 
