@@ -6,6 +6,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "common/percent_decode.h"
 #include "site/src/cors.h"
 #include "site/src/files.h"
 #include "site/src/names.h"
