@@ -46,13 +46,13 @@ struct Job {
   std::mutex mutex;
   std::deque<nlohmann::json> events;
   bool ended = false;
-  std::optional<std::string> failure;
+  std::optional<Failure> failure;
 
   void add(nlohmann::json event) {
     std::lock_guard lock(mutex);
     events.push_back(std::move(event));
   }
-  void end(std::optional<std::string> why) {
+  void end(std::optional<Failure> why) {
     std::lock_guard lock(mutex);
     ended = true;
     failure = std::move(why);
@@ -95,12 +95,12 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
   void downloadAndInstall(int handle, Reply reply) override {
     auto update = found_.find(handle);
     if (!update) {
-      reply(Answer::refused("no update was found under handle " + std::to_string(handle)));
+      reply(refused("no update was found under handle " + std::to_string(handle)));
       return;
     }
     // Two installations at once would race for the same program file.
     if (installing_) {
-      reply(Answer::refused("an update is already being installed"));
+      reply(refused("an update is already being installed"));
       return;
     }
     installing_ = true;
@@ -117,22 +117,22 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
         return update::passesSelfCheck(path, kSelfCheckLimit);
       };
       auto installed = update::downloadAndInstall(update, settings, sink, program, selfCheck);
-      job->end(installed ? std::nullopt : std::optional<std::string>(installed.error()));
+      job->end(installed ? std::nullopt : std::optional<Failure>(Failure{installed.error()}));
       post([id](Updater& updater) {
         updater.installing_ = false;
         updater.giveEvents(id);
       });
     });
-    reply(Answer::with({{"job", id}}));
+    reply(resolved({{"job", id}}));
   }
 
   void nextEvents(int id, Reply reply) override {
     if (!jobs_.contains(id)) {
-      reply(Answer::refused("no update job " + std::to_string(id)));
+      reply(refused("no update job " + std::to_string(id)));
       return;
     }
     if (waiting_.contains(id)) {
-      reply(Answer::refused("the progress of job " + std::to_string(id) + " is already awaited"));
+      reply(refused("the progress of job " + std::to_string(id) + " is already awaited"));
       return;
     }
     waiting_.emplace(id, std::move(reply));
@@ -145,15 +145,15 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
     if (waiting.empty()) return;
     Reply& reply = waiting.mapped();
     if (!found) {
-      reply(Answer::refused(found.error()));
+      reply(refused(found.error()));
     } else if (!*found) {
-      reply(Answer::done());
+      reply(resolved());
     } else {
       nlohmann::json descriptor = update::describe(**found);
       descriptor["rid"] = found_.keep(**found);
       // The page offers no download to a game the package manager updates.
       descriptor["systemInstallation"] = update::isSystemInstallation(program_);
-      reply(Answer::with(std::move(descriptor)));
+      reply(resolved(std::move(descriptor)));
     }
   }
 
@@ -165,7 +165,7 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
     if (waiting == waiting_.end() || job == jobs_.end()) return;
     nlohmann::json events = nlohmann::json::array();
     bool ended = false;
-    std::optional<std::string> failure;
+    std::optional<Failure> failure;
     {
       std::lock_guard lock(job->second->mutex);
       for (auto& event : job->second->events) events.push_back(std::move(event));
@@ -178,10 +178,10 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
     waiting_.erase(waiting);
     if (ended && (events.empty() || !failure)) jobs_.erase(job);
     if (ended && failure && events.empty()) {
-      reply(Answer::refused(*failure));
+      reply(refused(failure->text));
     } else {
       const bool done = ended && !failure;
-      reply(Answer::with({{"events", std::move(events)}, {"done", done}}));
+      reply(resolved({{"events", std::move(events)}, {"done", done}}));
     }
   }
 
