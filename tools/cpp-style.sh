@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Our C++ in one style: every .cc and .h file under shell/ and site/ (generated
+# Our C++ in one style: every .cc and .h file under common/, shell/ and site/ (generated
 # sources live in the build folder and are not ours to style).
 #   tools/cpp-style.sh naming BUILD_DIR   one naming style, by clang-tidy (.clang-tidy);
 #                                         headers are checked through the files that
@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=${1:?naming or format}
-mapfile -t sources < <(find shell site -type f \( -name '*.cc' -o -name '*.h' \) 2>/dev/null | sort)
+mapfile -t sources < <(find common shell site -type f \( -name '*.cc' -o -name '*.h' \) 2>/dev/null | sort)
 ((${#sources[@]})) || { echo "cpp-style: no C++ source found" >&2; exit 1; }
 case "$check" in
   naming)

@@ -7,11 +7,9 @@
 
 namespace olvane::serving {
 
-// Decodes every "%" followed by two hex digits; any other "%" stays as it is.
-std::string percentDecode(std::string_view text);
-
 // The requested path without its leading "/": the query and fragment dropped, the
-// rest percent-decoded (ill-formed UTF-8 made U+FFFD) and one trailing "/" dropped;
+// rest percent-decoded (kept as written when a "%" is not followed by two hex
+// digits; ill-formed UTF-8 made U+FFFD) and one trailing "/" dropped;
 // "index.html" when nothing is left. `request` is the path of the address, or the
 // whole address under the page origin ("olvane://app/fonds/?x").
 std::string requestPath(std::string_view request);

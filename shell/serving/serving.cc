@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "common/utf8.h"
 #include "shell/config.h"
 #include "shell/serving/content_type.h"
 #include "shell/serving/request_path.h"
 #include "shell/serving/resources.h"
-#include "shell/serving/utf8.h"
 
 namespace olvane::serving {
 namespace {

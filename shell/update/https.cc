@@ -103,7 +103,7 @@ struct Transfer {
   std::chrono::milliseconds stallLimit{};
   std::vector<std::uint8_t> body;
   bool started = false;
-  std::optional<std::string> failure;
+  std::optional<Failure> failure;  // why the transfer was stopped
   curl_off_t received = 0;
   std::chrono::steady_clock::time_point lastArrival = std::chrono::steady_clock::now();
 
@@ -125,8 +125,8 @@ struct Transfer {
     // An error page is neither kept nor reported.
     if (!isSuccess(status())) return true;
     if (body.size() + size > maxBytes) {
-      failure = "the download is larger than the updater accepts (" + std::to_string(maxBytes) +
-                " bytes)";
+      failure = Failure{"the download is larger than the updater accepts (" +
+                        std::to_string(maxBytes) + " bytes)"};
       return false;
     }
     body.insert(body.end(), data, data + size);
@@ -142,7 +142,7 @@ struct Transfer {
   // body has arrived for the stall limit.
   bool tick(curl_off_t downloaded) {
     if (stop && stop->load()) {
-      failure = kStopped;
+      failure = Failure{kStopped};
       return false;
     }
     auto now = std::chrono::steady_clock::now();
@@ -150,7 +150,8 @@ struct Transfer {
       received = downloaded;
       lastArrival = now;
     } else if (now - lastArrival >= stallLimit) {
-      failure = "the server sent nothing for " + std::to_string(stallLimit.count()) + " ms";
+      failure =
+          Failure{"the server sent nothing for " + std::to_string(stallLimit.count()) + " ms"};
       return false;
     }
     return true;
@@ -215,7 +216,7 @@ Result<Response> get(const std::string& url, const char* accept, const HttpsSett
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
 
   CURLcode code = curl_easy_perform(curl.get());
-  if (transfer.failure) return Failure{*transfer.failure};
+  if (transfer.failure) return *transfer.failure;
   if (code == CURLE_FILESIZE_EXCEEDED)
     return Failure{"the download is larger than the updater accepts (" + std::to_string(maxBytes) +
                    " bytes)"};
@@ -241,12 +242,12 @@ nlohmann::json ProgressEvent::record() const {
 
 Result<std::optional<std::string>> fetchManifest(const std::vector<std::string>& endpoints,
                                                  const HttpsSettings& settings) {
-  std::optional<std::string> transportFailure;
+  std::optional<Failure> transportFailure;
   for (const auto& endpoint : endpoints) {
     auto response = get(endpoint, "application/json", settings, kMaxManifestBytes,
                         settings.manifestDeadline, nullptr);
     if (!response) {
-      transportFailure = response.error();
+      transportFailure = Failure{response.error()};
       continue;
     }
     if (response->status == 204) return std::optional<std::string>();
@@ -254,7 +255,7 @@ Result<std::optional<std::string>> fetchManifest(const std::vector<std::string>&
       return std::optional<std::string>(std::in_place, response->body.begin(),
                                         response->body.end());
   }
-  return Failure{transportFailure.value_or(kNoValidManifest)};
+  return transportFailure.value_or(Failure{kNoValidManifest});
 }
 
 Result<std::vector<std::uint8_t>> downloadPackage(const std::string& url,

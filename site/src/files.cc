@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/percent_decode.h"
 #include "site/src/answers.h"
 #include "site/src/pages.h"
 #include "site/src/text.h"

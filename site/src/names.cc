@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "common/utf8.h"
+
 namespace olvane::site {
 
 namespace {
@@ -19,34 +21,15 @@ bool sameLetters(std::string_view a, std::string_view b) {
          });
 }
 
-// Length of the UTF-8 sequence starting with `lead`, 0 when it cannot start one.
-size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 }  // namespace
 
 bool isPlainText(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = sequenceLength(lead);
-    if (length == 0 || i + length > text.size()) return false;
-    if (length == 1 && (lead < 0x20 || lead == 0x7F)) return false;
-    uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3F);
-    }
-    bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
-    bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-    bool c1Control = point >= 0x80 && point <= 0x9F;
-    if (overlong || surrogate || point > 0x10FFFF || c1Control) return false;
-    i += length;
+  while (!text.empty()) {
+    const std::optional<Utf8Character> character = firstUtf8Character(text);
+    if (!character) return false;
+    const char32_t point = character->codePoint;
+    if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) return false;
+    text.remove_prefix(character->length);
   }
   return true;
 }

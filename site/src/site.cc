@@ -1,5 +1,6 @@
 #include "site/src/site.h"
 
+#include "common/percent_decode.h"
 #include "site/src/answers.h"
 #include "site/src/cors.h"
 #include "site/src/files.h"

@@ -4,16 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/percent_decode.h"
+
 namespace olvane::site {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool keptAsIs(unsigned char c) {
   return std::isalnum(c) != 0 ||
@@ -60,26 +55,6 @@ std::string percentEncode(std::string_view text) {
       out += '%';
       out += kHex[byte >> 4];
       out += kHex[byte & 0xF];
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      int high = hexValue(text[i + 1]);
-      int low = hexValue(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      out += static_cast<char>(high * 16 + low);
-      i += 2;
-    } else if (plusIsSpace && text[i] == '+') {
-      out += ' ';
-    } else {
-      out += text[i];
     }
   }
   return out;

@@ -1,8 +1,8 @@
-// Text helpers for pages and addresses: HTML escaping, percent coding, and the
-// French way of writing an amount of olvane.
+// Text helpers for pages and addresses: HTML escaping, percent-encoding, form
+// fields, and the French way of writing an amount of olvane. Percent-decoding is
+// common/percent_decode.h.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +12,8 @@ namespace olvane::site {
 std::string escapeHtml(std::string_view text);
 // Encodes like the game's encodeURIComponent: everything but A-Z a-z 0-9 - _ . ! ~ * ' ( ).
 std::string percentEncode(std::string_view text);
-// Decodes %XX sequences (and '+' as a space when `plusIsSpace`); nothing when a
-// sequence is malformed.
-std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace = false);
-// One field of an application/x-www-form-urlencoded body; empty when absent.
+// One field of an application/x-www-form-urlencoded body; empty when absent or
+// not percent-encoded.
 std::string formField(std::string_view body, std::string_view name);
 // Whole olvane with thin spaces between thousands ("1 234 567"); large amounts in
 // scientific notation with a decimal comma ("1,23e45").

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/percent_decode.h"
+
 namespace olvane::site {
 namespace {
 
@@ -24,14 +26,6 @@ TEST(PercentCoding, NamesBecomeOnePathSegmentLikeTheGameEncodesThem) {
     EXPECT_EQ(percentEncode(c.name), c.encoded);
     EXPECT_EQ(percentDecode(c.encoded), c.name);
   }
-}
-
-TEST(PercentCoding, MalformedSequencesAreRefused) {
-  for (std::string bad : {"%", "%4", "%zz", "abc%g1"}) {
-    EXPECT_FALSE(percentDecode(bad).has_value()) << bad;
-  }
-  EXPECT_EQ(percentDecode("a+b", true), "a b");
-  EXPECT_EQ(percentDecode("a+b"), "a+b");
 }
 
 TEST(FormFields, FieldsAreFoundAndDecoded) {

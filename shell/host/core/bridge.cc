@@ -31,12 +31,12 @@ std::optional<std::string> textField(const nlohmann::json& request, const char* 
 Answer windowOperation(const BridgeHost& host, const std::string& op,
                        const nlohmann::json& request) {
   auto label = textField(request, "label");
-  if (!label) return Answer::refused(op + " needs a window label");
+  if (!label) return refused(op + " needs a window label");
   if (*label != host.grant.windowLabel) {
-    return Answer::refused(op + " not allowed on window " + echo(*label));
+    return refused(op + " not allowed on window " + echo(*label));
   }
   if (!host.windows.exists(*label)) {
-    return Answer::refused(op + " failed: window " + *label + " no longer exists");
+    return refused(op + " failed: window " + *label + " no longer exists");
   }
   if (op == "window.minimize") {
     host.windows.minimize(*label);
@@ -49,7 +49,7 @@ Answer windowOperation(const BridgeHost& host, const std::string& op,
   } else {
     host.windows.startDragging(*label);
   }
-  return Answer::done();
+  return resolved();
 }
 
 // A handle the host gave out: a positive integer, written as digits.
@@ -64,58 +64,58 @@ std::optional<int> handleField(const nlohmann::json& request, const char* name) 
   return handle;
 }
 
-Answer updaterOperation(const BridgeHost& host, const std::string& op,
-                        const nlohmann::json& request, const Reply& reply) {
-  if (!host.updates || !reply) return Answer::refused(op + " not available");
+std::optional<Answer> updaterOperation(const BridgeHost& host, const std::string& op,
+                                       const nlohmann::json& request, const Reply& reply) {
+  if (!host.updates || !reply) return refused(op + " not available");
   if (op == "updater.check") {
     host.updates->check(reply);
-    return Answer::answeredLater();
+    return std::nullopt;
   }
   if (op == "updater.downloadAndInstall") {
     auto handle = handleField(request, "rid");
-    if (!handle) return Answer::refused(op + " needs an update handle");
+    if (!handle) return refused(op + " needs an update handle");
     host.updates->downloadAndInstall(*handle, reply);
-    return Answer::answeredLater();
+    return std::nullopt;
   }
   auto job = handleField(request, "job");
-  if (!job) return Answer::refused(op + " needs a job");
+  if (!job) return refused(op + " needs a job");
   host.updates->nextEvents(*job, reply);
-  return Answer::answeredLater();
+  return std::nullopt;
 }
 
 }  // namespace
 
-Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageAddress,
-                const Reply& reply) {
+std::optional<Answer> dispatch(const BridgeHost& host, std::string_view message,
+                               std::string_view pageAddress, const Reply& reply) {
   nlohmann::json request = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
-  if (!request.is_object()) return Answer::refused("invalid bridge request");
+  if (!request.is_object()) return refused("invalid bridge request");
   auto op = textField(request, "op");
-  if (!op) return Answer::refused("invalid bridge request");
+  if (!op) return refused("invalid bridge request");
   const std::string name = echo(*op);  // what the refusals call it
 
   if (!underOrigin(host.grant.origin, pageAddress)) {
-    return Answer::refused(name + " not allowed from " + echo(originOf(pageAddress)));
+    return refused(name + " not allowed from " + echo(originOf(pageAddress)));
   }
   auto key = textField(request, "key");
   if (!key || !sameInvokeKey(host.invokeKey, *key)) {
-    return Answer::refused(name + " not allowed: wrong invoke key");
+    return refused(name + " not allowed: wrong invoke key");
   }
-  if (!grantAllows(host.grant, *op)) return Answer::refused(name + " not allowed");
+  if (!grantAllows(host.grant, *op)) return refused(name + " not allowed");
 
   if (op->starts_with("window.")) return windowOperation(host, *op, request);
   if (*op == "opener.openUrl") {
     auto url = textField(request, "url");
-    if (!url) return Answer::refused(*op + " needs an address");
-    if (!addressInScope(*url)) return Answer::refused("Not allowed to open url " + echo(*url));
-    if (auto failure = host.desktop.openAddress(*url)) return Answer::refused(echo(*failure));
-    return Answer::done();
+    if (!url) return refused(*op + " needs an address");
+    if (!addressInScope(*url)) return refused("Not allowed to open url " + echo(*url));
+    if (auto opened = host.desktop.openAddress(*url); !opened) return refused(echo(opened.error()));
+    return resolved();
   }
   if (*op == "process.relaunch") {
     host.desktop.requestRelaunch();
-    return Answer::done();
+    return resolved();
   }
   if (op->starts_with("updater.")) return updaterOperation(host, *op, request, reply);
-  return Answer::refused(*op + " not available");
+  return refused(*op + " not available");
 }
 
 }  // namespace olvane::host

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
 #include "grant.h"
 
 namespace olvane::host {
@@ -33,24 +34,17 @@ class Desktop {
   virtual ~Desktop() = default;
   // Hands an address to the desktop's default handler; the handler's error text
   // when it refuses.
-  virtual std::optional<std::string> openAddress(std::string_view address) = 0;
+  virtual Result<Done> openAddress(std::string_view address) = 0;
   // Queues the end of the event loop as a relaunch.
   virtual void requestRelaunch() = 0;
 };
 
-// Resolves with `value`, or rejects with `error` when `ok` is false. `later`:
-// the operation answers through its `Reply` instead, once its work is done.
-struct Answer {
-  bool ok = true;
-  nlohmann::json value;
-  std::string error;
-  bool later = false;
+// What settles the page's promise: it resolves with the value, or rejects with
+// the failure's text.
+using Answer = Result<nlohmann::json>;
 
-  static Answer done() { return {}; }
-  static Answer with(nlohmann::json value) { return {true, std::move(value), {}}; }
-  static Answer refused(std::string text) { return {false, nullptr, std::move(text)}; }
-  static Answer answeredLater() { return {true, nullptr, {}, true}; }
-};
+inline Answer resolved(nlohmann::json value = nullptr) { return value; }
+inline Answer refused(std::string text) { return Failure{std::move(text)}; }
 
 // Settles the page's promise; called once, on the thread that runs the bridge.
 using Reply = std::function<void(const Answer&)>;
@@ -81,9 +75,9 @@ struct BridgeHost {
 
 // `message` is the JSON text the page posted: {"key", "op", "label"?, "url"?,
 // "rid"?, "job"?}. `pageAddress` is the address of the page that sent it, as
-// the host sees it. The updater's operations answer through `reply` and return
-// `Answer::answeredLater()`.
-Answer dispatch(const BridgeHost& host, std::string_view message, std::string_view pageAddress,
-                const Reply& reply = nullptr);
+// the host sees it. The updater's operations answer later through `reply` and
+// return nothing.
+std::optional<Answer> dispatch(const BridgeHost& host, std::string_view message,
+                               std::string_view pageAddress, const Reply& reply = nullptr);
 
 }  // namespace olvane::host

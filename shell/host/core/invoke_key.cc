@@ -25,8 +25,8 @@ std::string encodeInvokeKey(const std::array<uint8_t, kInvokeKeyBytes>& bytes) {
   return text;
 }
 
-std::optional<std::string> makeInvokeKey() {
-  if (sodium_init() < 0) return std::nullopt;
+Result<std::string> makeInvokeKey() {
+  if (sodium_init() < 0) return Failure{"the system's random source is unavailable"};
   std::array<uint8_t, kInvokeKeyBytes> bytes;
   randombytes_buf(bytes.data(), bytes.size());
   return encodeInvokeKey(bytes);

@@ -5,9 +5,10 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/result.h"
 
 namespace olvane::host {
 
@@ -18,9 +19,9 @@ inline constexpr size_t kInvokeKeyChars = 20;
 // the key sits in a script literal as it is.
 std::string encodeInvokeKey(const std::array<uint8_t, kInvokeKeyBytes>& bytes);
 
-// A fresh key from the system's random source; nothing when that source is
+// A fresh key from the system's random source; a failure when that source is
 // unavailable, which the program cannot start without.
-std::optional<std::string> makeInvokeKey();
+Result<std::string> makeInvokeKey();
 
 // Compares in time independent of where the texts differ.
 bool sameInvokeKey(std::string_view expected, std::string_view given);

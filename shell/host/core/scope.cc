@@ -3,31 +3,13 @@
 #include <array>
 #include <optional>
 
+#include "common/utf8.h"
+
 namespace olvane::host {
 
 namespace {
 constexpr std::array<std::string_view, 4> kOpenScope = {"http://*", "https://*", "mailto:*",
                                                         "tel:*"};
-
-// Reads one UTF-8 character at `at` and moves past it; nothing when the bytes
-// are not UTF-8.
-std::optional<char32_t> nextCharacter(std::string_view text, size_t& at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  size_t length = lead < 0x80           ? 1
-                  : (lead >> 5) == 0x6  ? 2
-                  : (lead >> 4) == 0xE  ? 3
-                  : (lead >> 3) == 0x1E ? 4
-                                        : 0;
-  if (length == 0 || at + length > text.size()) return std::nullopt;
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (byte(at + i) & 0x3F);
-  }
-  at += length;
-  return c;
-}
 
 // Control characters and every kind of space: an address that holds one could
 // be read as two by the handler, or hide what it opens.
@@ -37,9 +19,10 @@ bool isSpaceOrControl(char32_t c) {
 }
 
 bool hasSpaceOrControl(std::string_view text) {
-  for (size_t at = 0; at < text.size();) {
-    const std::optional<char32_t> c = nextCharacter(text, at);
-    if (!c || isSpaceOrControl(*c)) return true;
+  while (!text.empty()) {
+    const std::optional<Utf8Character> c = firstUtf8Character(text);
+    if (!c || isSpaceOrControl(c->codePoint)) return true;
+    text.remove_prefix(c->length);
   }
   return false;
 }

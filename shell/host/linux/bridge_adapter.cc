@@ -16,13 +16,12 @@ namespace olvane::host::gtk {
 namespace {
 
 void settle(WebKitScriptMessageReply* reply, JSCContext* js, const Answer& answer) {
-  if (!answer.ok) {
-    webkit_script_message_reply_return_error_message(reply, answer.error.c_str());
+  if (!answer) {
+    webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
     return;
   }
-  auto result =
-      adopt(answer.value.is_null() ? jsc_value_new_null(js)
-                                   : jsc_value_new_from_json(js, answer.value.dump().c_str()));
+  auto result = adopt(answer->is_null() ? jsc_value_new_null(js)
+                                        : jsc_value_new_from_json(js, answer->dump().c_str()));
   webkit_script_message_reply_return_value(reply, result.get());
 }
 
@@ -56,8 +55,9 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessa
   AppDesktop desktop(*app);
   const BridgeHost bridge{gameGrant(), app->invokeKey, window, desktop, app->updater.get()};
   JSCContext* js = jsc_value_get_context(value);
-  const Answer answer = dispatch(bridge, message, page ? page : "", keptReply(reply, js));
-  if (!answer.later) settle(reply, js, answer);
+  const std::optional<Answer> answer =
+      dispatch(bridge, message, page ? page : "", keptReply(reply, js));
+  if (answer) settle(reply, js, *answer);
   return TRUE;
 }
 

@@ -12,7 +12,7 @@ class AppDesktop final : public Desktop {
  public:
   explicit AppDesktop(App& app) : app_(app) {}
 
-  std::optional<std::string> openAddress(std::string_view address) override;
+  Result<Done> openAddress(std::string_view address) override;
   void requestRelaunch() override;
 
  private:

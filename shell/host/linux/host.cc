@@ -43,9 +43,9 @@ int run(const HostOptions& options) {
   }
   g_set_prgname("olvane");
   g_set_application_name(config::kProductName.data());
-  std::optional<std::string> key = makeInvokeKey();
+  Result<std::string> key = makeInvokeKey();
   if (!key) {
-    fail("the system's random source is unavailable");
+    fail(key.error());
     return 1;
   }
   // A self-check (the updater tries a new program while the game may be open)
@@ -53,26 +53,26 @@ int run(const HostOptions& options) {
   std::optional<DataFolders> folders;
   std::optional<InstanceLock> lock;
   if (!options.launch.selfCheck) {
-    PreparedFolders prepared = prepareDataFolders();
-    if (!prepared.failure.empty()) {
-      fail(prepared.failure);
+    Result<DataFolders> prepared = prepareDataFolders();
+    if (!prepared) {
+      fail(prepared.error());
       return 1;
     }
-    InstanceClaim claim = claimInstance(prepared.folders.data);
-    if (!claim.failure.empty()) {
-      fail(claim.failure);
+    Result<std::optional<InstanceLock>> claim = claimInstance(prepared->data);
+    if (!claim) {
+      fail(claim.error());
       return 1;
     }
-    if (!claim.lock) return 0;  // the running game brought its window to the front
-    folders = std::move(prepared.folders);
-    lock.emplace(std::move(*claim.lock));
+    if (!claim.value()) return 0;  // the running game brought its window to the front
+    folders = std::move(prepared.value());
+    lock.emplace(std::move(*claim.value()));
   }
   // Decided only once this start is sure to open a window: a second start says nothing.
   RenderingPolicy rendering = chooseRendering(options.launch.compositing);
   bool relaunch = false;
   int code = 0;
   {
-    App app(options, std::move(*key));
+    App app(options, std::move(key.value()));
     app.compositing = rendering.compositing;
     code = play(app, folders, lock ? &*lock : nullptr);
     relaunch = app.relaunch;

@@ -37,29 +37,31 @@ struct FileCloser {
   }
 };
 
-// Asks the running game to show its window: nothing when it did, else why not.
-std::optional<std::string> askToShow(const std::string& socketPath, Clock::time_point until) {
+// Asks the running game to show its window; why not when it did not.
+Result<Done> askToShow(const std::string& socketPath, Clock::time_point until) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (socketPath.size() >= sizeof address.sun_path) return "the path of its socket is too long";
+  if (socketPath.size() >= sizeof address.sun_path)
+    return Failure{"the path of its socket is too long"};
   std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
   FileCloser socketFile{socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-  if (socketFile.file < 0) return systemError("no socket");
+  if (socketFile.file < 0) return Failure{systemError("no socket")};
   if (connect(socketFile.file, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    return systemError("cannot reach " + socketPath);
+    return Failure{systemError("cannot reach " + socketPath)};
   }
   std::string answer;
   char buffer[8];
   while (answer.size() < kShown.size()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
     pollfd ready{socketFile.file, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) return "it did not answer";
+    if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0)
+      return Failure{"it did not answer"};
     const ssize_t length = read(socketFile.file, buffer, sizeof buffer);
-    if (length <= 0) return "it is closing";
+    if (length <= 0) return Failure{"it is closing"};
     answer.append(buffer, size_t(length));
   }
-  if (answer != kShown) return "it gave an unknown answer";
-  return std::nullopt;
+  if (answer != kShown) return Failure{"it gave an unknown answer"};
+  return Done{};
 }
 
 void bringToFront(GtkWindow* window) {
@@ -98,28 +100,30 @@ InstanceLock::~InstanceLock() {
   close(file_);  // lets the lock go
 }
 
-InstanceClaim claimInstance(const std::string& dataFolder) {
+Result<std::optional<InstanceLock>> claimInstance(const std::string& dataFolder) {
   const std::string lockPath = dataFolder + "/instance.lock";
   const std::string socketPath = dataFolder + "/instance.socket";
   const Clock::time_point until = Clock::now() + kPatience;
   for (;;) {
     // Close-on-exec: the web view's processes and a successor must not inherit it.
     const int file = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (file < 0) return {std::nullopt, systemError("cannot open " + lockPath)};
-    if (flock(file, LOCK_EX | LOCK_NB) == 0) return {InstanceLock(file, socketPath), {}};
+    if (file < 0) return Failure{systemError("cannot open " + lockPath)};
+    if (flock(file, LOCK_EX | LOCK_NB) == 0) {
+      return std::optional<InstanceLock>(std::in_place, file, socketPath);
+    }
     const int lockError = errno;
     close(file);
     if (lockError != EWOULDBLOCK) {
       errno = lockError;
-      return {std::nullopt, systemError("cannot lock " + lockPath)};
+      return Failure{systemError("cannot lock " + lockPath)};
     }
-    const std::optional<std::string> notShown = askToShow(socketPath, until);
-    if (!notShown) return {};
+    const Result<Done> shown = askToShow(socketPath, until);
+    if (shown) return std::optional<InstanceLock>();
     if (Clock::now() >= until) {
-      return {std::nullopt,
-              "Olvane is already running on these saves, but its window could not "
-              "be brought to the front: " +
-                  *notShown};
+      return Failure{
+          "Olvane is already running on these saves, but its window could not "
+          "be brought to the front: " +
+          shown.error()};
     }
     std::this_thread::sleep_for(kRetryEvery);
   }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
+
 namespace olvane::host::gtk {
 
 struct App;
@@ -27,14 +29,10 @@ class InstanceLock {
   std::string socketPath_;
 };
 
-// What a start finds in the data folder: the lock (this start plays), or a
-// running game that showed its window (`lock` and `failure` both empty), or
-// one line saying why neither could be had.
-struct InstanceClaim {
-  std::optional<InstanceLock> lock;
-  std::string failure;
-};
-InstanceClaim claimInstance(const std::string& dataFolder);
+// What a start finds in the data folder: the lock (this start plays), or nothing
+// when a running game showed its window, or a failure saying in one line why
+// neither could be had.
+Result<std::optional<InstanceLock>> claimInstance(const std::string& dataFolder);
 
 // From now until the run ends, each later start brings the window to the front.
 void answerLaterStarts(App& app, const InstanceLock& lock);

@@ -6,10 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,8 +16,8 @@
 
 #include "app.h"
 #include "shell/host/core/self_check.h"
+#include "shell/host/core/update_requests.h"
 #include "shell/host/core/updater_settings.h"
-#include "shell/update/found_updates.h"
 #include "shell/update/self_check_run.h"
 #include "shell/update/updater.h"
 
@@ -40,32 +38,14 @@ struct Workers {
   std::atomic<bool> stop = false;
 };
 
-// One download-and-install, shared by its worker (which adds to it) and the
-// main loop (which gives it to the page).
-struct Job {
-  std::mutex mutex;
-  std::deque<nlohmann::json> events;
-  bool ended = false;
-  std::optional<std::string> failure;
-
-  void add(nlohmann::json event) {
-    std::lock_guard lock(mutex);
-    events.push_back(std::move(event));
-  }
-  void end(std::optional<std::string> why) {
-    std::lock_guard lock(mutex);
-    ended = true;
-    failure = std::move(why);
-  }
-};
-
 class Updater;
 using Step = std::function<void(Updater&)>;
 // Hands a step from a worker to the main loop.
 using Post = std::function<void(Step)>;
 
-// The page's replies stay on the main loop: a worker only ever holds numbers,
-// copies of settings and releases, and the job it fills.
+// The page's replies and the requests' bookkeeping stay on the main loop: a
+// worker only ever holds numbers and copies of settings and releases, and posts
+// what it finds there.
 class Updater final : public Updates, public std::enable_shared_from_this<Updater> {
  public:
   Updater(update::UpdaterSettings settings, std::filesystem::path program)
@@ -82,109 +62,41 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
   }
 
   void check(Reply reply) override {
-    const int request = ++lastRequest_;
-    checks_.emplace(request, std::move(reply));
+    const int request = requests_.startCheck(std::move(reply));
     startWorker([settings = settings_, request](const Post& post) {
       auto found = update::checkForUpdate(settings);
       post([request, found = std::move(found)](Updater& updater) {
-        updater.answerCheck(request, found);
+        updater.requests_.finishCheck(request, found,
+                                      update::isSystemInstallation(updater.program_));
       });
     });
   }
 
   void downloadAndInstall(int handle, Reply reply) override {
-    auto update = found_.find(handle);
-    if (!update) {
-      reply(Answer::refused("no update was found under handle " + std::to_string(handle)));
-      return;
-    }
-    // Two installations at once would race for the same program file.
-    if (installing_) {
-      reply(Answer::refused("an update is already being installed"));
-      return;
-    }
-    installing_ = true;
-    const int id = ++lastJob_;
-    auto job = std::make_shared<Job>();
-    jobs_.emplace(id, job);
-    startWorker([settings = settings_, update = std::move(*update), program = program_, job,
-                 id](const Post& post) {
+    std::optional<UpdateRequests::Installation> installation =
+        requests_.startInstallation(handle, reply);
+    if (!installation) return;
+    startWorker([settings = settings_, update = std::move(installation->update), program = program_,
+                 job = installation->job](const Post& post) {
       auto sink = [&](const update::ProgressEvent& event) {
-        job->add(event.record());
-        post([id](Updater& updater) { updater.giveEvents(id); });
+        post([job, record = event.record()](Updater& updater) {
+          updater.requests_.addRecord(job, record);
+        });
       };
       auto selfCheck = [](const std::filesystem::path& path) {
         return update::passesSelfCheck(path, kSelfCheckLimit);
       };
-      auto installed = update::downloadAndInstall(update, settings, sink, program, selfCheck);
-      job->end(installed ? std::nullopt : std::optional<std::string>(installed.error()));
-      post([id](Updater& updater) {
-        updater.installing_ = false;
-        updater.giveEvents(id);
+      Result<Done> installed =
+          update::downloadAndInstall(update, settings, sink, program, selfCheck);
+      post([job, installed = std::move(installed)](Updater& updater) {
+        updater.requests_.finishJob(job, installed);
       });
     });
-    reply(Answer::with({{"job", id}}));
   }
 
-  void nextEvents(int id, Reply reply) override {
-    if (!jobs_.contains(id)) {
-      reply(Answer::refused("no update job " + std::to_string(id)));
-      return;
-    }
-    if (waiting_.contains(id)) {
-      reply(Answer::refused("the progress of job " + std::to_string(id) + " is already awaited"));
-      return;
-    }
-    waiting_.emplace(id, std::move(reply));
-    giveEvents(id);
-  }
+  void nextEvents(int job, Reply reply) override { requests_.nextEvents(job, std::move(reply)); }
 
  private:
-  void answerCheck(int request, const Result<std::optional<update::FoundUpdate>>& found) {
-    auto waiting = checks_.extract(request);
-    if (waiting.empty()) return;
-    Reply& reply = waiting.mapped();
-    if (!found) {
-      reply(Answer::refused(found.error()));
-    } else if (!*found) {
-      reply(Answer::done());
-    } else {
-      nlohmann::json descriptor = update::describe(**found);
-      descriptor["rid"] = found_.keep(**found);
-      // The page offers no download to a game the package manager updates.
-      descriptor["systemInstallation"] = update::isSystemInstallation(program_);
-      reply(Answer::with(std::move(descriptor)));
-    }
-  }
-
-  // Answers the page's waiting request for job `id` once there is something to
-  // say: the records so far, the end, or the failure once every record is given.
-  void giveEvents(int id) {
-    auto waiting = waiting_.find(id);
-    auto job = jobs_.find(id);
-    if (waiting == waiting_.end() || job == jobs_.end()) return;
-    nlohmann::json events = nlohmann::json::array();
-    bool ended = false;
-    std::optional<std::string> failure;
-    {
-      std::lock_guard lock(job->second->mutex);
-      for (auto& event : job->second->events) events.push_back(std::move(event));
-      job->second->events.clear();
-      ended = job->second->ended;
-      failure = job->second->failure;
-    }
-    if (events.empty() && !ended) return;
-    Reply reply = std::move(waiting->second);
-    waiting_.erase(waiting);
-    if (ended && (events.empty() || !failure)) jobs_.erase(job);
-    if (ended && failure && events.empty()) {
-      reply(Answer::refused(*failure));
-    } else {
-      const bool done = ended && !failure;
-      reply(Answer::with({{"events", std::move(events)}, {"done", done}}));
-    }
-  }
-
   // Runs `work` on a thread of its own. Its steps for the main loop are
   // dropped when this updater is gone by the time they run.
   void startWorker(std::function<void(const Post&)> work) {
@@ -220,13 +132,7 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
   std::shared_ptr<Workers> workers_;
   update::UpdaterSettings settings_;
   std::filesystem::path program_;
-  update::FoundUpdates found_;
-  std::map<int, Reply> checks_;
-  std::map<int, std::shared_ptr<Job>> jobs_;
-  std::map<int, Reply> waiting_;
-  int lastRequest_ = 0;
-  int lastJob_ = 0;
-  bool installing_ = false;
+  UpdateRequests requests_;
 };
 
 }  // namespace

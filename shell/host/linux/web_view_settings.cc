@@ -7,15 +7,14 @@
 
 namespace olvane::host::gtk {
 
-PreparedFolders prepareDataFolders() {
+Result<DataFolders> prepareDataFolders() {
   Text data(g_build_filename(g_get_user_data_dir(), config::kIdentifier.data(), nullptr));
   Text cache(g_build_filename(g_get_user_cache_dir(), config::kIdentifier.data(), nullptr));
   if (g_mkdir_with_parents(data.get(), 0700) != 0) {
-    return {
-        {},
-        std::string("cannot create the data folder ") + data.get() + ": " + std::strerror(errno)};
+    return Failure{std::string("cannot create the data folder ") + data.get() + ": " +
+                   std::strerror(errno)};
   }
-  return {{data.get(), cache.get()}, {}};
+  return DataFolders{data.get(), cache.get()};
 }
 
 Ref<WebKitWebContext> makeWebContext(const std::optional<DataFolders>& folders,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
 #include "gobject.h"
 #include "host.h"
 
@@ -20,11 +21,7 @@ struct DataFolders {
 
 // The folders under the XDG data and cache homes, the data folder created when
 // missing; the reason when it cannot be.
-struct PreparedFolders {
-  DataFolders folders;
-  std::string failure;  // empty when the folders are ready
-};
-PreparedFolders prepareDataFolders();
+Result<DataFolders> prepareDataFolders();
 
 // Without folders, storage of its own in memory.
 Ref<WebKitWebContext> makeWebContext(const std::optional<DataFolders>& folders,

@@ -15,7 +15,7 @@ constexpr std::string_view kOrigin = "olvane://app";
 struct FakeHost : WindowControl, Desktop {
   std::vector<std::string> calls;
   bool windowAlive = true;
-  std::optional<std::string> openFailure;
+  std::optional<std::string> openFailure;  // what the handler answers, when it refuses
 
   bool exists(std::string_view label) const override { return windowAlive && label == "main"; }
   void minimize(std::string_view label) override {
@@ -31,9 +31,10 @@ struct FakeHost : WindowControl, Desktop {
   void startDragging(std::string_view label) override {
     calls.push_back("startDragging " + std::string(label));
   }
-  std::optional<std::string> openAddress(std::string_view address) override {
+  Result<Done> openAddress(std::string_view address) override {
     calls.push_back("open " + std::string(address));
-    return openFailure;
+    if (openFailure) return Failure{*openFailure};
+    return Done{};
   }
   void requestRelaunch() override { calls.push_back("relaunch"); }
 };
@@ -41,6 +42,11 @@ struct FakeHost : WindowControl, Desktop {
 std::string request(std::string_view op, std::string_view extra = "", std::string_view key = kKey) {
   return R"({"key":")" + std::string(key) + R"(","op":")" + std::string(op) + "\"" +
          std::string(extra) + "}";
+}
+
+// The text the page's promise rejects with; empty when it resolves or waits.
+std::string refusalOf(const std::optional<Answer>& answer) {
+  return answer && !answer->ok() ? answer->error() : "";
 }
 
 struct Case {
@@ -55,9 +61,9 @@ void expectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     FakeHost fake;
     BridgeHost host{gameGrant(), kKey, fake, fake};
-    Answer answer = dispatch(host, c.message, c.origin);
-    EXPECT_EQ(answer.ok, c.ok) << c.message;
-    EXPECT_EQ(answer.error, c.error) << c.message;
+    std::optional<Answer> answer = dispatch(host, c.message, c.origin);
+    EXPECT_EQ(answer && answer->ok(), c.ok) << c.message;
+    EXPECT_EQ(refusalOf(answer), c.error) << c.message;
     EXPECT_EQ(fake.calls, c.calls) << c.message;
   }
 }
@@ -209,42 +215,46 @@ TEST(Bridge, ARefusalRepeatsOnlyABoundedPartOfTheRequest) {
   for (const Case& c : cases) {
     FakeHost fake;
     BridgeHost host{gameGrant(), kKey, fake, fake};
-    Answer answer = dispatch(host, c.message, kOrigin);
-    EXPECT_FALSE(answer.ok);
-    EXPECT_LE(answer.error.size(), 300u) << answer.error.substr(0, 80);
-    EXPECT_TRUE(answer.error.starts_with(c.start)) << answer.error.substr(0, 80);
-    EXPECT_TRUE(answer.error.ends_with(c.end)) << answer.error.substr(answer.error.size() - 40);
+    const std::string error = refusalOf(dispatch(host, c.message, kOrigin));
+    EXPECT_LE(error.size(), 300u) << error.substr(0, 80);
+    EXPECT_TRUE(error.starts_with(c.start)) << error.substr(0, 80);
+    EXPECT_TRUE(error.ends_with(c.end)) << error.substr(error.size() - 40);
     EXPECT_EQ(fake.calls, std::vector<std::string>{});
   }
 
   // From another origin, the page's address is cut as well.
   FakeHost fake;
   BridgeHost host{gameGrant(), kKey, fake, fake};
-  Answer foreign = dispatch(host, request("window.close", R"(,"label":"main")"),
-                            "https://" + huge + "/index.html");
-  EXPECT_LE(foreign.error.size(), 300u);
-  EXPECT_TRUE(foreign.error.starts_with("window.close not allowed from https://aaa"));
+  const std::string foreign = refusalOf(dispatch(
+      host, request("window.close", R"(,"label":"main")"), "https://" + huge + "/index.html"));
+  EXPECT_LE(foreign.size(), 300u);
+  EXPECT_TRUE(foreign.starts_with("window.close not allowed from https://aaa"));
 
   // A handler's failure text that repeats a long address in scope.
   fake.openFailure = "cannot open " + huge;
-  Answer failed = dispatch(
-      host, request("opener.openUrl", R"(,"url":"https://olvane.example/)" + huge + "\""), kOrigin);
-  EXPECT_LE(failed.error.size(), 300u);
-  EXPECT_TRUE(failed.error.starts_with("cannot open aaa"));
+  const std::string failed = refusalOf(
+      dispatch(host, request("opener.openUrl", R"(,"url":"https://olvane.example/)" + huge + "\""),
+               kOrigin));
+  EXPECT_LE(failed.size(), 300u);
+  EXPECT_TRUE(failed.starts_with("cannot open aaa"));
 }
 
 TEST(Bridge, AClosedWindowOrAFailingHandlerRejects) {
   FakeHost fake;
   BridgeHost host{gameGrant(), kKey, fake, fake};
   fake.windowAlive = false;
-  Answer gone = dispatch(host, request("window.minimize", R"(,"label":"main")"), kOrigin);
-  EXPECT_FALSE(gone.ok);
-  EXPECT_EQ(gone.error, "window.minimize failed: window main no longer exists");
+  std::optional<Answer> gone =
+      dispatch(host, request("window.minimize", R"(,"label":"main")"), kOrigin);
+  ASSERT_TRUE(gone.has_value());
+  EXPECT_FALSE(gone->ok());
+  EXPECT_EQ(gone->error(), "window.minimize failed: window main no longer exists");
 
   fake.openFailure = "No application is registered as handling this file";
-  Answer failed = dispatch(host, request("opener.openUrl", R"(,"url":"tel:+33")"), kOrigin);
-  EXPECT_FALSE(failed.ok);
-  EXPECT_EQ(failed.error, "No application is registered as handling this file");
+  std::optional<Answer> failed =
+      dispatch(host, request("opener.openUrl", R"(,"url":"tel:+33")"), kOrigin);
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_FALSE(failed->ok());
+  EXPECT_EQ(failed->error(), "No application is registered as handling this file");
   EXPECT_EQ(fake.calls, std::vector<std::string>{"open tel:+33"});
 }
 
@@ -322,19 +332,20 @@ TEST(Bridge, TheUpdaterAnswersLaterThroughTheReply) {
     FakeUpdates updates;
     BridgeHost host{gameGrant(), kKey, fake, fake, &updates};
     std::vector<Answer> replied;
-    Answer answer =
+    std::optional<Answer> answer =
         dispatch(host, c.message, c.origin, [&](const Answer& later) { replied.push_back(later); });
     EXPECT_EQ(updates.calls, c.calls) << c.message;
     if (c.calls.empty()) {
-      EXPECT_FALSE(answer.ok) << c.message;
-      EXPECT_EQ(answer.error, c.error) << c.message;
+      ASSERT_TRUE(answer.has_value()) << c.message;
+      EXPECT_FALSE(answer->ok()) << c.message;
+      EXPECT_EQ(refusalOf(answer), c.error) << c.message;
       continue;
     }
-    EXPECT_TRUE(answer.later) << c.message;
+    EXPECT_FALSE(answer.has_value()) << c.message;
     // What the updater replies later reaches the page's promise.
-    updates.replies.at(0)(Answer::with({{"rid", 1}}));
+    updates.replies.at(0)(resolved({{"rid", 1}}));
     ASSERT_EQ(replied.size(), 1u) << c.message;
-    EXPECT_EQ(replied[0].value, (nlohmann::json{{"rid", 1}}));
+    EXPECT_EQ(replied[0].value(), (nlohmann::json{{"rid", 1}}));
   }
 }
 

@@ -31,6 +31,9 @@ TEST(OpenScope, OnlyWebMailAndPhoneAddressesLeaveTheGame) {
       {"https://x.example/\ufeff", false},
       {"https://x.example/\xff", false},
       {"https://x.example/\xc3", false},
+      {"https://x.example/\xc1\x81", false},          // an overlong "A"
+      {"https://x.example/\xed\xa0\x80", false},      // a surrogate
+      {"https://x.example/\xf4\x90\x80\x80", false},  // beyond U+10FFFF
       {std::string_view("https://x.example/a\0b", 21), false},
       {"https://x.example/caf\u00e9?q=%20", true},  // letters beyond ASCII are fine
       {"file:///etc/passwd", false},

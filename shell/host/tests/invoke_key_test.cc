@@ -22,7 +22,7 @@ TEST(InvokeKey, SixteenBytesAreTwentyZ85Characters) {
 TEST(InvokeKey, EachStartMakesAnotherKeyThatFitsAScriptLiteral) {
   std::set<std::string> seen;
   for (int i = 0; i < 64; ++i) {
-    std::optional<std::string> made = makeInvokeKey();
+    Result<std::string> made = makeInvokeKey();
     ASSERT_TRUE(made);
     const std::string& key = *made;
     ASSERT_EQ(key.size(), kInvokeKeyChars);

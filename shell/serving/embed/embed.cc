@@ -70,17 +70,15 @@ bool isIdentifier(std::string_view name) {
 
 }  // namespace
 
-PageFolder readPageFolder(const fs::path& folder) {
+Result<PageFolder> readPageFolder(const fs::path& folder) {
   PageFolder page;
   std::error_code error;
   if (!fs::exists(folder, error)) {
-    page.error = "the page folder " + folder.string() +
-                 " does not exist: build the page first (target page)";
-    return page;
+    return Failure{"the page folder " + folder.string() +
+                   " does not exist: build the page first (target page)"};
   }
   if (!fs::is_directory(folder, error)) {
-    page.error = "the page folder " + folder.string() + " is not a folder";
-    return page;
+    return Failure{"the page folder " + folder.string() + " is not a folder"};
   }
   page.folders.push_back(folder);
   fs::recursive_directory_iterator it(folder, error);
@@ -89,27 +87,24 @@ PageFolder readPageFolder(const fs::path& folder) {
     if (!it->is_regular_file(error)) continue;
     std::optional<std::string> bytes = readFile(it->path());
     if (!bytes) {
-      page.error = "cannot read " + it->path().string();
-      return page;
+      return Failure{"cannot read " + it->path().string()};
     }
     page.files.push_back(
         {"/" + it->path().lexically_relative(folder).generic_string(), it->path(), *bytes});
   }
   if (error) {
-    page.error = "cannot list the page folder " + folder.string() + ": " + error.message();
-    return page;
+    return Failure{"cannot list the page folder " + folder.string() + ": " + error.message()};
   }
   if (page.files.empty()) {
-    page.error =
-        "the page folder " + folder.string() + " is empty: build the page first (target page)";
-    return page;
+    return Failure{"the page folder " + folder.string() +
+                   " is empty: build the page first (target page)"};
   }
   std::sort(page.files.begin(), page.files.end(),
             [](const PageFile& a, const PageFile& b) { return a.key < b.key; });
   if (std::none_of(page.files.begin(), page.files.end(),
                    [](const PageFile& file) { return file.key == "/index.html"; })) {
-    page.error = "the page folder " + folder.string() +
-                 " has no index.html, which answers every path that names nothing";
+    return Failure{"the page folder " + folder.string() +
+                   " has no index.html, which answers every path that names nothing"};
   }
   return page;
 }
@@ -218,23 +213,19 @@ std::string tableSource(std::span<const Entry> entries, const PerfectHash& hash,
   return out;
 }
 
-Embedded embedPageFolder(const fs::path& folder, std::string_view function) {
-  Embedded embedded;
+Result<Embedded> embedPageFolder(const fs::path& folder, std::string_view function) {
   if (!isIdentifier(function)) {
-    embedded.error = "the table's function name " + std::string(function) + " is not a C++ name";
-    return embedded;
+    return Failure{"the table's function name " + std::string(function) + " is not a C++ name"};
   }
-  PageFolder page = readPageFolder(folder);
-  if (!page.error.empty()) {
-    embedded.error = page.error;
-    return embedded;
-  }
+  Result<PageFolder> read = readPageFolder(folder);
+  if (!read) return Failure{read.error()};
+  const PageFolder& page = *read;
+  Embedded embedded;
   std::vector<std::string> keys;
   for (const PageFile& file : page.files) {
     std::optional<std::string> compressed = compress(file.bytes);
     if (!compressed) {
-      embedded.error = "cannot compress " + file.source.string();
-      return embedded;
+      return Failure{"cannot compress " + file.source.string()};
     }
     embedded.entries.push_back({file.key, std::move(*compressed), file.bytes.size()});
     keys.push_back(file.key);
@@ -243,8 +234,7 @@ Embedded embedPageFolder(const fs::path& folder, std::string_view function) {
   embedded.inputs.insert(embedded.inputs.end(), page.folders.begin(), page.folders.end());
   const std::optional<PerfectHash> hash = findPerfectHash(keys);
   if (!hash) {
-    embedded.error = "cannot find a perfect hash of the page's keys";
-    return embedded;
+    return Failure{"cannot find a perfect hash of the page's keys"};
   }
 
   // Check what the program will do with the table before writing it.
@@ -258,9 +248,8 @@ Embedded embedPageFolder(const fs::path& folder, std::string_view function) {
     checked.longestKey = resources[i].key.size();
     if (serving::find(checked, resources[i].key) != &resources[i] ||
         serving::decompress(resources[i]) != page.files[i].bytes) {
-      embedded.error =
-          "the table entry of " + page.files[i].source.string() + " does not round-trip";
-      return embedded;
+      return Failure{"the table entry of " + page.files[i].source.string() +
+                     " does not round-trip"};
     }
   }
   embedded.source = tableSource(embedded.entries, *hash, function);

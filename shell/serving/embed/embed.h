@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace olvane::embed {
 
 struct PageFile {
@@ -23,12 +25,11 @@ struct PageFile {
 struct PageFolder {
   std::vector<PageFile> files;                 // sorted by key
   std::vector<std::filesystem::path> folders;  // the folder and every folder inside it
-  std::string error;  // why the folder cannot be embedded; empty when it can
 };
 
 // Every regular file under `folder`. A missing or empty folder, or one without
-// "index.html" (the answer to every path that names nothing), is an error.
-PageFolder readPageFolder(const std::filesystem::path& folder);
+// "index.html" (the answer to every path that names nothing), is a failure.
+Result<PageFolder> readPageFolder(const std::filesystem::path& folder);
 
 // `bytes` as a brotli stream at the highest quality, or nothing if the encoder fails.
 std::optional<std::string> compress(std::string_view bytes);
@@ -58,11 +59,10 @@ struct Embedded {
   std::vector<Entry> entries;
   // Every file and folder read: a change to any of them calls for a new table.
   std::vector<std::filesystem::path> inputs;
-  std::string error;  // empty on success
 };
 
 // The whole job: reads `folder`, compresses and checks each file (it must
 // decompress to its bytes and be found under its key), and writes the source.
-Embedded embedPageFolder(const std::filesystem::path& folder, std::string_view function);
+Result<Embedded> embedPageFolder(const std::filesystem::path& folder, std::string_view function);
 
 }  // namespace olvane::embed

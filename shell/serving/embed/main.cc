@@ -36,11 +36,13 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   const std::string output = argv[2];
-  const olvane::embed::Embedded embedded = olvane::embed::embedPageFolder(folder, argv[3]);
-  if (!embedded.error.empty()) {
-    std::cerr << "olvane-embed: " << embedded.error << "\n";
+  const olvane::Result<olvane::embed::Embedded> made =
+      olvane::embed::embedPageFolder(folder, argv[3]);
+  if (!made) {
+    std::cerr << "olvane-embed: " << made.error() << "\n";
     return 1;
   }
+  const olvane::embed::Embedded& embedded = *made;
   if (!write(output, embedded.source)) {
     std::cerr << "olvane-embed: cannot write " << output << "\n";
     return 1;

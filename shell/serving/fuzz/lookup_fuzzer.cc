@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/utf8.h"
 #include "shell/config.h"
 #include "shell/serving/content_type.h"
 #include "shell/serving/request_path.h"
 #include "shell/serving/resources.h"
 #include "shell/serving/serving.h"
-#include "shell/serving/utf8.h"
 
 namespace serving = olvane::serving;
 
@@ -32,7 +32,7 @@ const std::string& plain(const serving::Resource& resource) {
   if (found == plainOf.end()) {
     std::optional<std::string> bytes = serving::decompress(resource);
     check(bytes.has_value());
-    if (resource.key.ends_with(".html")) serving::repairUtf8(*bytes);
+    if (resource.key.ends_with(".html")) olvane::repairUtf8(*bytes);
     found = plainOf.emplace(&resource, std::move(*bytes)).first;
   }
   return found->second;
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
   check(resolution.resource >= table.resources.data() &&
         resolution.resource < table.resources.data() + table.resources.size());
   check(resolution.path == serving::requestPath(input));
-  check(serving::validUtf8Prefix(resolution.path) == resolution.path.size());
+  check(olvane::validUtf8Prefix(resolution.path) == resolution.path.size());
   const std::string_view type = serving::contentType(resolution.path, plain(*resolution.resource));
   if (resolution.resource->key == "/index.html") {
     check(type == "text/html" || type == "image/svg+xml");
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
   // The same bytes as a resource's content, and as text to repair.
   check(!serving::contentType(input, input).empty());
   std::string text(input);
-  serving::repairUtf8(text);
-  check(serving::validUtf8Prefix(text) == text.size());
+  olvane::repairUtf8(text);
+  check(olvane::validUtf8Prefix(text) == text.size());
   check(text.size() >= size);
   return 0;
 }

@@ -1,9 +1,9 @@
-#include "shell/serving/utf8.h"
+#include "common/utf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace olvane::serving {
+namespace olvane {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -76,6 +76,18 @@ std::size_t validUtf8Prefix(std::string_view text) {
   return size;
 }
 
+std::optional<Utf8Character> firstUtf8Character(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const Sequence sequence = sequenceAt(bytes, text.size());
+  if (!sequence.valid) return std::nullopt;
+  // The lead byte's payload bits, then six bits from each continuation byte.
+  char32_t codePoint = sequence.length == 1 ? bytes[0] : bytes[0] & (0x7F >> sequence.length);
+  for (std::size_t i = 1; i < sequence.length; ++i)
+    codePoint = (codePoint << 6) | (bytes[i] & 0x3F);
+  return Utf8Character{codePoint, sequence.length};
+}
+
 void repairUtf8(std::string& text) {
   std::size_t valid = validUtf8Prefix(text);
   if (valid == text.size()) return;
@@ -94,4 +106,4 @@ void repairUtf8(std::string& text) {
   text = std::move(repaired);
 }
 
-}  // namespace olvane::serving
+}  // namespace olvane
