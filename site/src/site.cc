@@ -184,14 +184,25 @@ HttpResponse Site::route(const HttpRequest& request, const std::vector<std::stri
   return profile(*name);
 }
 
-std::optional<int64_t> Site::authenticate(const HttpRequest& request, HttpResponse& refusal) {
+namespace {
+
+// The hash of the request's bearer token, or the 401 to send when it has none.
+std::optional<std::string> bearerTokenHash(const HttpRequest& request, HttpResponse& refusal) {
   std::string header = request.header("Authorization");
   constexpr std::string_view kBearer = "Bearer ";
   if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0) {
     refusal = textError(401, "Jeton manquant : connecte-toi.");
     return std::nullopt;
   }
-  auto owner = store_.tokenOwner(tokenHash(header.substr(kBearer.size())), config_.clock());
+  return tokenHash(header.substr(kBearer.size()));
+}
+
+}  // namespace
+
+std::optional<int64_t> Site::authenticate(const HttpRequest& request, HttpResponse& refusal) {
+  auto hash = bearerTokenHash(request, refusal);
+  if (!hash) return std::nullopt;
+  auto owner = store_.tokenOwner(*hash, config_.clock());
   if (!owner) refusal = textError(401, "Session expirée ou inconnue : reconnecte-toi.");
   return owner;
 }
@@ -239,31 +250,39 @@ HttpResponse Site::login(const HttpRequest& request) {
 
 HttpResponse Site::postScore(const HttpRequest& request) {
   HttpResponse refusal;
-  auto owner = authenticate(request, refusal);
-  if (!owner) return refusal;
+  auto hash = bearerTokenHash(request, refusal);
+  if (!hash) return refusal;
+  // An unknown token answers 401 before a body the site cannot read.
+  auto unreadable = [&](HttpResponse answer) {
+    HttpResponse unknown;
+    return authenticate(request, unknown) ? answer : unknown;
+  };
   auto body = objectBody(request, refusal);
-  if (!body) return refusal;
+  if (!body) return unreadable(refusal);
   auto total = body->find("total");
   if (total == body->end() || !total->is_number() || total->get<double>() < 0) {
-    return textError(400, "« total » doit être un nombre positif ou nul.");
+    return unreadable(textError(400, "« total » doit être un nombre positif ou nul."));
   }
   double seenReset = 0;
   if (auto seen = body->find("seenReset"); seen != body->end() && !seen->is_null()) {
-    if (!seen->is_number()) return textError(400, "« seenReset » doit être un nombre.");
+    if (!seen->is_number()) return unreadable(textError(400, "« seenReset » doit être un nombre."));
     seenReset = seen->get<double>();
   }
   int64_t now = config_.clock();
-  if (!posts_->take(std::to_string(*owner), now)) {
+  double posted = total->get<double>();
+  auto outcome =
+      store_.postScore(*hash, now, *posts_, [&](const Account& stored, int64_t lastReset) {
+        return scorePost(config_.cap, stored, posted, seenReset, lastReset, now);
+      });
+  auto* refused = std::get_if<PostRefused>(&outcome);
+  if (refused && *refused == PostRefused::kTooManyPosts) {
     auto response =
         textError(429, "Trop d’envois de score : " + std::to_string(config_.postsPerMinute) +
                            " par minute au plus.");
     response.headers.emplace_back("Retry-After", "10");
     return response;
   }
-  double posted = total->get<double>();
-  auto result = store_.changeScore(*owner, now, [&](const Account& stored, int64_t lastReset) {
-    return scorePost(config_.cap, stored, posted, seenReset, lastReset, now);
-  });
+  auto* result = std::get_if<PostedScore>(&outcome);
   if (!result) return textError(401, "Session expirée ou inconnue : reconnecte-toi.");
   const Account& account = result->account;
   nlohmann::json answer = {
