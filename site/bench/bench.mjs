@@ -8,9 +8,12 @@
 // latency a server meeting that rate gives); then posts and reads run together,
 // each paced at --rate. Each --before names an older build of the site (a copy of
 // its binary, named by its file name) that runs the same loads on the same data in
-// each round, just before this one. Prints figures, fails on none.
+// each round and on each setup, just before this one. --setups picks some of the
+// setups (sqlite, postgres-one, postgres-two; all by default). Prints figures,
+// fails on none.
 //   node site/bench/bench.mjs [--accounts 100000] [--connections 64] [--seconds 10]
 //                             [--rate 3000] [--rounds 1] [--before PATH]...
+//                             [--setups sqlite,postgres-one,postgres-two]
 import { execFile, spawn } from "node:child_process";
 import { chmodSync, copyFileSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
@@ -34,8 +37,14 @@ const { values } = parseArgs({
     rate: { type: "string", default: "3000" },
     rounds: { type: "string", default: "1" },
     before: { type: "string", multiple: true, default: [] },
+    setups: { type: "string", default: "sqlite,postgres-one,postgres-two" },
   },
 });
+const setups = values.setups.split(",");
+for (const setup of setups) {
+  if (!["sqlite", "postgres-one", "postgres-two"].includes(setup))
+    throw new Error(`unknown setup ${setup}`);
+}
 const connections = Number(values.connections);
 
 /** @typedef {{ rate: number, median: number, p99: number, failed: number }} Figures */
@@ -203,13 +212,13 @@ http {
       : []),
   ];
   const clusters = [
-    { name: "postgres, one process", processes: 1, viaNginx: false },
-    { name: "postgres, two behind nginx", processes: 2, viaNginx: true },
-  ];
+    { setup: "postgres-one", name: "postgres, one process", processes: 1, viaNginx: false },
+    { setup: "postgres-two", name: "postgres, two behind nginx", processes: 2, viaNginx: true },
+  ].filter((cluster) => setups.includes(cluster.setup));
   for (let round = 1; round <= Number(values.rounds); round++) {
     console.log(`\nround ${round}, load average ${loadavg()[0].toFixed(1)}`);
     await load("nginx, static JSON", `http://127.0.0.1:${nginxPort}/small.json`, "static.lua");
-    for (const build of builds) {
+    for (const build of setups.includes("sqlite") ? builds : []) {
       // Every build starts from the same freshly filled file.
       const database = path.join(dir, `${build.name}.db`);
       for (const suffix of ["", "-wal", "-shm"]) rmSync(database + suffix, { force: true });
@@ -220,17 +229,21 @@ http {
       site = null;
     }
     for (const setup of clusters) {
-      // A server that waits for the disk at each commit, as in service.
-      const cluster = await startCluster({
-        processes: setup.processes,
-        args: await siteArgs(SITE_BIN),
-        postgresSettings: [],
-        beforeSites: async (conninfo) => void (await run(fillPostgres, [filled, conninfo])),
-      });
-      try {
-        await measure(setup.name, setup.viaNginx ? cluster.url : cluster.sites[0].url);
-      } finally {
-        await cluster.close();
+      for (const build of builds) {
+        // A server that waits for the disk at each commit, as in service.
+        const cluster = await startCluster({
+          processes: setup.processes,
+          bin: build.bin,
+          args: await siteArgs(build.bin),
+          postgresSettings: [],
+          beforeSites: async (conninfo) => void (await run(fillPostgres, [filled, conninfo])),
+        });
+        const name = build.bin === SITE_BIN ? setup.name : `${build.name}, ${setup.name}`;
+        try {
+          await measure(name, setup.viaNginx ? cluster.url : cluster.sites[0].url);
+        } finally {
+          await cluster.close();
+        }
       }
     }
     console.log(`load average after the round ${loadavg()[0].toFixed(1)}`);
@@ -249,10 +262,16 @@ http {
   }
   const rate = (/** @type {string} */ name) => median((all.get(name) ?? []).map((r) => r.rate));
   const ceiling = rate("nginx, static JSON");
-  for (const build of [...builds, ...clusters]) {
+  const names = [
+    ...(setups.includes("sqlite") ? builds.map((build) => build.name) : []),
+    ...clusters.flatMap((setup) =>
+      builds.map((build) => (build.bin === SITE_BIN ? setup.name : `${build.name}, ${setup.name}`)),
+    ),
+  ];
+  for (const name of names) {
     console.log(
-      `${build.name}: posts at ${((100 * rate(`${build.name}, score posts`)) / ceiling).toFixed(1)} % ` +
-        `of nginx, reads at ${((100 * rate(`${build.name}, leaderboard reads`)) / ceiling).toFixed(1)} %`,
+      `${name}: posts at ${((100 * rate(`${name}, score posts`)) / ceiling).toFixed(1)} % ` +
+        `of nginx, reads at ${((100 * rate(`${name}, leaderboard reads`)) / ceiling).toFixed(1)} %`,
     );
   }
 } finally {

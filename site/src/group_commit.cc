@@ -22,18 +22,24 @@ GroupCommit::~GroupCommit() {
   thread_.join();
 }
 
-std::optional<PostedScore> GroupCommit::submit(int64_t accountId, int64_t nowMs,
-                                               const ScoreRule& rule) {
+QueuedPost GroupCommit::submit(QueuedPost post) {
   Waiting waiting;
-  waiting.post.accountId = accountId;
-  waiting.post.nowMs = nowMs;
-  waiting.post.rule = &rule;
+  waiting.post = std::move(post);
   std::unique_lock lock(mutex_);
   queue_.push_back(&waiting);
   queued_.notify_one();
   waiting.done.wait(lock, [&] { return waiting.answered; });
   if (waiting.post.error) std::rethrow_exception(waiting.post.error);
-  return std::move(waiting.post.result);
+  return std::move(waiting.post);
+}
+
+std::optional<PostedScore> GroupCommit::submit(int64_t accountId, int64_t nowMs,
+                                               const ScoreRule& rule) {
+  QueuedPost post;
+  post.accountId = accountId;
+  post.nowMs = nowMs;
+  post.rule = &rule;
+  return submit(std::move(post)).result;
 }
 
 void GroupCommit::run() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,9 +23,16 @@ namespace olvane::site {
 // this post alone).
 struct QueuedPost {
   int64_t accountId = 0;
+  // When given, the account is the one holding this token, found by the batch
+  // writer, which then also counts the post against `limit` (SQLite's writer takes
+  // neither: its store checks both before queueing).
+  std::string_view tokenHash;
+  Limit* limit = nullptr;
   int64_t nowMs = 0;
   const ScoreRule* rule = nullptr;
   std::optional<PostedScore> result;
+  // Refused by `limit`: nothing changed.
+  bool tooMany = false;
   std::exception_ptr error;
 };
 
@@ -40,7 +48,10 @@ class GroupCommit {
   GroupCommit(const GroupCommit&) = delete;
   GroupCommit& operator=(const GroupCommit&) = delete;
 
-  // Queues one post and waits for its commit: its result, or its error rethrown.
+  // Queues one post and waits for its commit: the post with its outcome, or its
+  // error rethrown.
+  QueuedPost submit(QueuedPost post);
+  // The same for a post by account: its result.
   std::optional<PostedScore> submit(int64_t accountId, int64_t nowMs, const ScoreRule& rule);
 
  private:

@@ -50,6 +50,10 @@ struct PgParam {
   std::optional<std::string> text;
 };
 
+// One text element of an array literal ('{"a","b"}'), quoted so that any text
+// stays one element.
+std::string pgArrayText(std::string_view text);
+
 class PgResult {
  public:
   explicit PgResult(PGresult* result) : result_(result, PQclear) {}

@@ -1,5 +1,8 @@
 #include "site/src/pg_limit.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace olvane::site {
 
 namespace {
@@ -7,16 +10,23 @@ namespace {
 // The events of the row still inside the window ($3: now, $4: window).
 #define KEPT "ARRAY(SELECT e FROM unnest(l.events) AS e WHERE e > $3::bigint - $4::bigint)"
 
+// The same, for the moment of the event being counted.
+#define KEPT_AT \
+  "ARRAY(SELECT e FROM unnest(l.events) AS e WHERE e > excluded.events[1] - $4::bigint)"
+
+// One event for each key of $2, at the moment of the same rank in $3, kept when
+// the key is under its limit ($5); a statement may hold a key only once.
 constexpr PgQuery kTake = {"limit_take",
                            "INSERT INTO limit_events AS l (kind, key, events, allowed) "
-                           "VALUES ($1, $2, ARRAY[$3::bigint], $5::bigint > 0) "
+                           "SELECT $1, u.key, ARRAY[u.at], $5::bigint > 0 "
+                           "FROM unnest($2::text[], $3::bigint[]) AS u(key, at) "
                            "ON CONFLICT (kind, key) DO UPDATE SET "
-                           "events = CASE WHEN cardinality(" KEPT ") < $5::bigint THEN " KEPT
-                           " || $3::bigint ELSE " KEPT
+                           "events = CASE WHEN cardinality(" KEPT_AT ") < $5::bigint THEN " KEPT_AT
+                           " || excluded.events[1] ELSE " KEPT_AT
                            " END, "
-                           "allowed = cardinality(" KEPT
+                           "allowed = cardinality(" KEPT_AT
                            ") < $5::bigint "
-                           "RETURNING allowed"};
+                           "RETURNING key, allowed"};
 
 constexpr PgQuery kRecord = {
     "limit_record",
@@ -36,6 +46,7 @@ constexpr PgQuery kSweep = {
     "$3::bigint"};
 
 #undef KEPT
+#undef KEPT_AT
 
 // Calls between two sweeps of a limit's old rows.
 constexpr uint64_t kSweepEvery = 4096;
@@ -43,9 +54,36 @@ constexpr uint64_t kSweepEvery = 4096;
 }  // namespace
 
 bool PgLimit::take(const std::string& key, int64_t nowMs) {
-  auto connection = pool_.lease();
-  sweepNowAndThen(*connection, nowMs);
-  return connection->run(kTake, {kind_, key, nowMs, windowMs_, max_}).boolean(0, 0);
+  sweepNowAndThen(nowMs);
+  return takeEach(*pool_.lease(), {{key, nowMs}})[0];
+}
+
+std::vector<bool> PgLimit::takeEach(PgConnection& connection, const std::vector<Event>& events) {
+  // One statement may touch a row only once: a key's second event goes in the
+  // next statement, and so on.
+  std::vector<bool> allowed(events.size());
+  std::vector<size_t> pending(events.size());
+  for (size_t i = 0; i < events.size(); ++i) pending[i] = i;
+  while (!pending.empty()) {
+    std::unordered_map<std::string_view, size_t> round;
+    std::vector<size_t> later;
+    std::string keys = "{", moments = "{";
+    for (size_t i : pending) {
+      if (!round.try_emplace(events[i].key, i).second) {
+        later.push_back(i);
+        continue;
+      }
+      if (keys.size() > 1) keys += ',', moments += ',';
+      keys += pgArrayText(events[i].key);
+      moments += std::to_string(events[i].atMs);
+    }
+    auto rows = connection.run(kTake, {kind_, keys + "}", moments + "}", windowMs_, max_});
+    for (int row = 0; row < rows.rows(); ++row) {
+      allowed[round.at(rows.text(row, 0))] = rows.boolean(row, 1);
+    }
+    pending.swap(later);
+  }
+  return allowed;
 }
 
 bool PgLimit::wouldAllow(const std::string& key, int64_t nowMs) {
@@ -54,16 +92,16 @@ bool PgLimit::wouldAllow(const std::string& key, int64_t nowMs) {
 }
 
 void PgLimit::record(const std::string& key, int64_t nowMs) {
+  sweepNowAndThen(nowMs);
   auto connection = pool_.lease();
-  sweepNowAndThen(*connection, nowMs);
   connection->run(kRecord, {kind_, key, nowMs, windowMs_, max_});
 }
 
 void PgLimit::clear(const std::string& key) { pool_.lease()->run(kClear, {kind_, key}); }
 
-void PgLimit::sweepNowAndThen(PgConnection& connection, int64_t nowMs) {
+void PgLimit::sweepNowAndThen(int64_t nowMs) {
   if (calls_++ % kSweepEvery != kSweepEvery - 1) return;
-  connection.run(kSweep, {kind_, nowMs, windowMs_});
+  pool_.lease()->run(kSweep, {kind_, nowMs, windowMs_});
 }
 
 }  // namespace olvane::site

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "site/src/limits.h"
 #include "site/src/pg.h"
@@ -23,10 +24,17 @@ class PgLimit : public Limit {
   void record(const std::string& key, int64_t nowMs) override;
   void clear(const std::string& key) override;
 
- private:
+  struct Event {
+    std::string key;
+    int64_t atMs = 0;
+  };
+  // Takes each event in turn inside the caller's transaction on `connection`, so
+  // that the counts commit with what they allowed: whether each was allowed.
+  std::vector<bool> takeEach(PgConnection& connection, const std::vector<Event>& events);
   // Now and then, removes the rows whose every event is out of the window.
-  void sweepNowAndThen(PgConnection& connection, int64_t nowMs);
+  void sweepNowAndThen(int64_t nowMs);
 
+ private:
   PgPool& pool_;
   std::string kind_;
   int64_t max_;

@@ -9,6 +9,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "site/src/pg_limit.h"
+
 extern char** environ;
 
 namespace olvane::site {
@@ -75,10 +77,17 @@ constexpr PgQuery kByEmail = {
     "by_email", "SELECT " ACCOUNT_COLUMNS
                 " FROM accounts WHERE lower(email COLLATE \"C\") = lower($1::text COLLATE \"C\")"};
 constexpr PgQuery kById = {"by_id", "SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE id = $1"};
-constexpr PgQuery kLockForScores = {"lock_for_scores",
-                                    "SELECT " ACCOUNT_COLUMNS
-                                    " FROM accounts WHERE id = ANY($1::bigint[]) "
-                                    "ORDER BY id FOR UPDATE"};
+// Each post's account, by its id or by the holder of its token ($1, $2 and $3:
+// ids, token hashes and moments, one each per post), with the post's rank after
+// the account's columns.
+constexpr PgQuery kLockForScores = {
+    "lock_for_scores",
+    "SELECT a.id, a.name, coalesce(a.email, ''), a.display_name, a.avatar_url, "
+    "a.password_hash, a.total, a.score, a.posted_at, a.created_at, u.post "
+    "FROM unnest($1::bigint[], $2::text[], $3::bigint[]) WITH ORDINALITY AS u(id, hash, at, post) "
+    "JOIN accounts AS a ON a.id = coalesce(u.id, (SELECT t.account_id FROM tokens AS t "
+    "WHERE t.hash = u.hash AND t.expires_at > u.at)) "
+    "ORDER BY a.id FOR UPDATE OF a"};
 constexpr PgQuery kWriteScores = {
     "write_scores",
     "UPDATE accounts AS a SET total = u.total, score = u.score, posted_at = u.posted, "
@@ -208,9 +217,7 @@ void PgStore::reload(PgConnection& connection) {
   for (int row = 0; row < rows.rows(); ++row) {
     loaded.put(rows.integer(row, 0), rows.real(row, 1), rows.integer(row, 2));
   }
-  std::unique_lock board(boardMutex_);
-  ranking_.swap(loaded);
-  ++topChanges_;
+  board_.replace(loaded);
 }
 
 void PgStore::listen() {
@@ -244,7 +251,7 @@ void PgStore::applyAnnouncement(std::string_view payload) {
     std::string entry(payload.substr(0, end));
     payload.remove_prefix(end == std::string_view::npos ? payload.size() : end + 1);
     if (entry == "t") {
-      topMayHaveChanged();
+      board_.topMayHaveChanged();
     } else if (entry == "r") {
       reload(*listener_);
     } else if (entry.starts_with("p ")) {
@@ -257,23 +264,7 @@ void PgStore::applyAnnouncement(std::string_view payload) {
       placed.push_back(place);
     }
   }
-  place(placed);
-}
-
-void PgStore::topMayHaveChanged() {
-  std::unique_lock board(boardMutex_);
-  ++topChanges_;
-}
-
-void PgStore::place(const std::vector<Placed>& placed) {
-  if (placed.empty()) return;
-  std::unique_lock board(boardMutex_);
-  auto inCache = [&](int64_t place) { return place <= static_cast<int64_t>(topCacheLimit_); };
-  for (const Placed& entry : placed) {
-    int64_t before = ranking_.position(entry.id);
-    ranking_.put(entry.id, entry.score, entry.reachedAt);
-    if (inCache(before) || inCache(ranking_.position(entry.id))) ++topChanges_;
-  }
+  board_.place(placed);
 }
 
 CreateResult PgStore::createAccount(const NewAccount& account, int64_t nowMs) {
@@ -289,7 +280,8 @@ CreateResult PgStore::createAccount(const NewAccount& account, int64_t nowMs) {
   }
   // The announcement comes back through the listener too; placing it now lets this
   // process show the account at once.
-  place({{id, 0, nowMs}});
+  Placed newcomer{id, 0, nowMs};
+  board_.place({&newcomer, 1});
   return CreateResult::kCreated;
 }
 
@@ -315,7 +307,7 @@ bool PgStore::setPasswordHash(std::string_view name, std::string_view hash) {
 bool PgStore::setProfile(std::string_view name, std::string_view displayName,
                          std::string_view avatarUrl) {
   bool changed = pool_.lease()->run(kSetProfile, {name, displayName, avatarUrl}).rows() > 0;
-  if (changed) topMayHaveChanged();
+  if (changed) board_.topMayHaveChanged();
   return changed;
 }
 
@@ -338,6 +330,21 @@ std::optional<PostedScore> PgStore::changeScore(int64_t accountId, int64_t nowMs
   return scoreWriter_->submit(accountId, nowMs, rule);
 }
 
+std::variant<PostedScore, PostRefused> PgStore::postScore(std::string_view tokenHash, int64_t nowMs,
+                                                          Limit& posts, const ScoreRule& rule) {
+  auto& shared = dynamic_cast<PgLimit&>(posts);
+  shared.sweepNowAndThen(nowMs);
+  QueuedPost post;
+  post.tokenHash = tokenHash;
+  post.limit = &shared;
+  post.nowMs = nowMs;
+  post.rule = &rule;
+  post = scoreWriter_->submit(std::move(post));
+  if (post.tooMany) return PostRefused::kTooManyPosts;
+  if (!post.result) return PostRefused::kUnknownToken;
+  return std::move(*post.result);
+}
+
 void PgStore::writeScores(const std::vector<QueuedPost*>& batch) {
   std::lock_guard lock(writerMutex_);
   for (int attempt = 1;; ++attempt) {
@@ -355,19 +362,36 @@ void PgStore::writeScores(const std::vector<QueuedPost*>& batch) {
 }
 
 void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
-  std::vector<int64_t> ids;
-  for (const QueuedPost* post : batch) ids.push_back(post->accountId);
+  std::vector<std::optional<int64_t>> ids;
+  std::vector<int64_t> moments;
+  std::vector<std::optional<std::string_view>> hashes;
+  for (QueuedPost* post : batch) {
+    bool byToken = !post->tokenHash.empty();
+    // A post by token learns its account below, again at each attempt.
+    if (byToken) post->accountId = 0;
+    ids.push_back(byToken ? std::nullopt : std::optional(post->accountId));
+    hashes.push_back(byToken ? std::optional(post->tokenHash) : std::nullopt);
+    moments.push_back(post->nowMs);
+  }
+  auto orNull = [](const auto& value, auto text) { return value ? text(*value) : "NULL"; };
+  auto asNumber = [](auto value) { return number(value); };
   PgTransaction transaction(*writer_);
   // Rows locked in the order of their ids, as every process locks them, so that
-  // two writers never wait for each other in a circle.
-  auto rows = writer_->run(kLockForScores, {arrayOf(ids, [](int64_t id) { return number(id); })});
+  // two writers never wait for each other in a circle. A token ended before this
+  // statement finds nothing, whichever process ended it.
+  auto rows = writer_->run(
+      kLockForScores, {arrayOf(ids, [&](const auto& id) { return orNull(id, asNumber); }),
+                       arrayOf(hashes, [&](const auto& hash) { return orNull(hash, pgArrayText); }),
+                       arrayOf(moments, asNumber)});
   // Read once the rows are locked: a reset that held them is committed by now.
   int64_t lastReset = writer_->run(kLastReset, {}).integer(0, 0);
   std::unordered_map<int64_t, Account> accounts;
   for (int row = 0; row < rows.rows(); ++row) {
     Account account = readAccount(rows, row);
+    batch[rows.integer(row, 10) - 1]->accountId = account.id;
     accounts.emplace(account.id, std::move(account));
   }
+  countPosts(batch);
 
   struct Written {
     Account account;
@@ -378,7 +402,7 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
     post->result.reset();
     post->error = nullptr;
     auto found = accounts.find(post->accountId);
-    if (found == accounts.end()) continue;
+    if (found == accounts.end() || post->tooMany) continue;
     Account& account = found->second;
     ScoreChange change;
     try {
@@ -412,12 +436,10 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
     reached.push_back(entry.reachedAt);
     if (entry.reachedAt) placed.push_back({id, entry.account.score, *entry.reachedAt});
   }
-  auto asNumber = [](auto value) { return number(value); };
   writer_->run(kWriteScores,
                {arrayOf(writtenIds, asNumber), arrayOf(totals, asNumber), arrayOf(scores, asNumber),
-                arrayOf(postedAt, asNumber), arrayOf(reached, [](const std::optional<int64_t>& at) {
-                  return at ? number(*at) : std::string("NULL");
-                })});
+                arrayOf(postedAt, asNumber),
+                arrayOf(reached, [&](const auto& at) { return orNull(at, asNumber); })});
   std::string payload;
   for (const Placed& entry : placed) {
     std::string line =
@@ -434,43 +456,42 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
 
   // The listener hears the same, a moment later; placing it now lets each post
   // answer with its position once its change counts.
-  place(placed);
-  std::shared_lock board(boardMutex_);
+  board_.place(placed);
   for (QueuedPost* post : batch) {
-    if (post->result) post->result->position = ranking_.position(post->accountId);
+    if (post->result) post->result->position = board_.position(post->accountId);
+  }
+}
+
+void PgStore::countPosts(const std::vector<QueuedPost*>& batch) {
+  // In the order the posts came; only those whose token found an account count.
+  std::map<PgLimit*, std::vector<QueuedPost*>> byLimit;
+  for (QueuedPost* post : batch) {
+    post->tooMany = false;
+    if (post->limit != nullptr && post->accountId != 0) {
+      byLimit[static_cast<PgLimit*>(post->limit)].push_back(post);
+    }
+  }
+  for (auto& [limit, posts] : byLimit) {
+    std::vector<PgLimit::Event> events;
+    for (const QueuedPost* post : posts) events.push_back({number(post->accountId), post->nowMs});
+    auto allowed = limit->takeEach(*writer_, events);
+    for (size_t i = 0; i < posts.size(); ++i) posts[i]->tooMany = !allowed[i];
   }
 }
 
 std::shared_ptr<const std::vector<LeaderEntry>> PgStore::top(size_t limit) {
-  uint64_t changes = 0;
-  {
-    std::shared_lock board(boardMutex_);
-    if (topCache_ && topCacheLimit_ == limit && topCacheChanges_ == topChanges_) return topCache_;
-    changes = topChanges_;
-  }
-  auto entries = std::make_shared<std::vector<LeaderEntry>>();
-  {
-    auto rows = pool_.lease()->run(kTop, {static_cast<int64_t>(limit)});
+  return board_.top(limit, [this](size_t count) {
+    std::vector<LeaderEntry> entries;
+    auto rows = pool_.lease()->run(kTop, {static_cast<int64_t>(count)});
     for (int row = 0; row < rows.rows(); ++row) {
-      entries->push_back(
+      entries.push_back(
           {rows.text(row, 0), rows.text(row, 1), rows.text(row, 2), rows.real(row, 3)});
     }
-  }
-  std::unique_lock board(boardMutex_);
-  // Rows read while the top changed may have missed that change: they answer this
-  // call, and the next one reads again.
-  if (changes == topChanges_) {
-    topCache_ = entries;
-    topCacheLimit_ = limit;
-    topCacheChanges_ = changes;
-  }
-  return entries;
+    return entries;
+  });
 }
 
-int64_t PgStore::position(int64_t accountId) {
-  std::shared_lock board(boardMutex_);
-  return ranking_.position(accountId);
-}
+int64_t PgStore::position(int64_t accountId) { return board_.position(accountId); }
 
 int64_t PgStore::accountCount() { return pool_.lease()->run(kCount, {}).integer(0, 0); }
 

@@ -1,6 +1,7 @@
 // The store on a PostgreSQL server, shared by any number of site processes. Each
 // process keeps a small pool of connections, one more for its score writer (posts
-// that arrive together share one commit) and one that listens for the board's
+// that arrive together share one transaction, which also checks their tokens and
+// counts them against their limit) and one that listens for the board's
 // changes: every score change, new account, profile change and reset is announced
 // with NOTIFY in the transaction that makes it, so each process keeps its
 // in-memory ranking and its cached top in step with all the others, and reloads
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +41,11 @@ class PgStore : public Store {
   void dropExpiredTokens(int64_t nowMs) override;
   std::optional<PostedScore> changeScore(int64_t accountId, int64_t nowMs,
                                          const ScoreRule& rule) override;
+  // The token, the count and the change all in the grouped commit, so that a post
+  // costs the database no statement of its own. `posts` must be a PgLimit on this
+  // database.
+  std::variant<PostedScore, PostRefused> postScore(std::string_view tokenHash, int64_t nowMs,
+                                                   Limit& posts, const ScoreRule& rule) override;
   std::shared_ptr<const std::vector<LeaderEntry>> top(size_t limit) override;
   int64_t position(int64_t accountId) override;
   int64_t accountCount() override;
@@ -49,41 +54,30 @@ class PgStore : public Store {
   void backupTo(const std::string& path) override;
   bool reachable() override;
 
-  // The pool the shared limits count with. Its commits do not wait for the disk:
-  // a crash of the server may forget the last fraction of a second of counted
-  // events, which lets a few more attempts through, while waiting for the disk at
-  // every counted request would cost each post and sign-in a sync of its own.
+  // The pool the shared limits count with (posts count in their grouped commit
+  // instead, see postScore). Its commits do not wait for the disk: a crash of the
+  // server may forget the last fraction of a second of counted events, which lets
+  // a few more attempts through, while waiting for the disk at every counted
+  // request would cost each sign-in and sign-up a sync of its own.
   PgPool& limitPool() { return limitPool_; }
 
  private:
-  struct Placed {
-    int64_t id;
-    double score;
-    int64_t reachedAt;
-  };
   void writeScores(const std::vector<QueuedPost*>& batch);
   void writeScoresOnce(const std::vector<QueuedPost*>& batch);
-  // Places accounts in the ranking, noting whether the cached top may have moved.
-  void place(const std::vector<Placed>& placed);
+  // With the batch's transaction open: refuses the posts over their limits.
+  void countPosts(const std::vector<QueuedPost*>& batch);
   // Reads every account's place into a new ranking.
   void reload(PgConnection& connection);
   // The listening thread: applies announcements, reconnects and reloads when cut.
   void listen();
   void applyAnnouncement(std::string_view payload);
-  void topMayHaveChanged();
 
   PgPool pool_;
   PgPool limitPool_;
   std::mutex writerMutex_;
   std::unique_ptr<PgConnection> writer_;
 
-  // Guards the ranking and the cached top.
-  std::shared_mutex boardMutex_;
-  Ranking ranking_;
-  uint64_t topChanges_ = 0;
-  std::shared_ptr<const std::vector<LeaderEntry>> topCache_;
-  size_t topCacheLimit_ = 0;
-  uint64_t topCacheChanges_ = 0;
+  Leaderboard board_;
 
   std::unique_ptr<PgConnection> listener_;
   std::atomic<bool> stopping_ = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <variant>
 
 #include "site/src/answers.h"
 #include "site/src/json_body.h"
@@ -12,32 +13,41 @@
 namespace olvane::site {
 
 HttpResponse postScore(SiteContext& site, const HttpRequest& request) {
-  auto owner = authenticate(site, request);
-  if (!owner) return textError(401, owner.error());
+  auto hash = bearerTokenHash(request);
+  if (!hash) return textError(401, hash.error());
+  // An unknown token answers 401 before a body the site cannot read.
+  auto unreadable = [&](HttpResponse answer) {
+    auto owner = authenticate(site, request);
+    return owner ? answer : textError(401, owner.error());
+  };
   auto body = objectBody(request);
-  if (!body) return textError(400, body.error());
+  if (!body) return unreadable(textError(400, body.error()));
   auto total = body->find("total");
   if (total == body->end() || !total->is_number() || total->get<double>() < 0) {
-    return textError(400, "« total » doit être un nombre positif ou nul.");
+    return unreadable(textError(400, "« total » doit être un nombre positif ou nul."));
   }
   double seenReset = 0;
   if (auto seen = body->find("seenReset"); seen != body->end() && !seen->is_null()) {
-    if (!seen->is_number()) return textError(400, "« seenReset » doit être un nombre.");
+    if (!seen->is_number()) return unreadable(textError(400, "« seenReset » doit être un nombre."));
     seenReset = seen->get<double>();
   }
   int64_t now = site.config.clock();
-  if (!site.posts->take(std::to_string(*owner), now)) {
+  double posted = total->get<double>();
+  // The token's owner, the limit and the change are one trip to the store.
+  auto outcome =
+      site.store.postScore(*hash, now, *site.posts, [&](const Account& stored, int64_t lastReset) {
+        return scorePost(site.config.cap, stored, posted, seenReset, lastReset, now);
+      });
+  auto* refused = std::get_if<PostRefused>(&outcome);
+  if (refused && *refused == PostRefused::kTooManyPosts) {
     auto response =
         textError(429, "Trop d’envois de score : " + std::to_string(site.config.postsPerMinute) +
                            " par minute au plus.");
     response.headers.emplace_back("Retry-After", "10");
     return response;
   }
-  double posted = total->get<double>();
-  auto result = site.store.changeScore(*owner, now, [&](const Account& stored, int64_t lastReset) {
-    return scorePost(site.config.cap, stored, posted, seenReset, lastReset, now);
-  });
-  if (!result) return textError(401, "Session expirée ou inconnue : reconnecte-toi.");
+  auto* result = std::get_if<PostedScore>(&outcome);
+  if (!result) return textError(401, kUnknownSession);
   const Account& account = result->account;
   nlohmann::json answer = {
       {"total", account.total}, {"score", account.score}, {"rang", result->position}};

@@ -26,11 +26,17 @@ std::optional<std::string> bearerToken(const HttpRequest& request) {
 
 }  // namespace
 
-Result<int64_t> authenticate(SiteContext& site, const HttpRequest& request) {
+Result<std::string> bearerTokenHash(const HttpRequest& request) {
   auto token = bearerToken(request);
   if (!token) return Failure{"Jeton manquant : connecte-toi."};
-  auto owner = site.store.tokenOwner(tokenHash(*token), site.config.clock());
-  if (!owner) return Failure{"Session expirée ou inconnue : reconnecte-toi."};
+  return tokenHash(*token);
+}
+
+Result<int64_t> authenticate(SiteContext& site, const HttpRequest& request) {
+  auto hash = bearerTokenHash(request);
+  if (!hash) return Failure{hash.error()};
+  auto owner = site.store.tokenOwner(*hash, site.config.clock());
+  if (!owner) return Failure{kUnknownSession};
   return *owner;
 }
 

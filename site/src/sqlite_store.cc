@@ -137,9 +137,7 @@ void SqliteStore::loadMemory() {
   auto last = writer_->prepare("SELECT coalesce(max(at), 0) FROM resets");
   last.step();
   resetAt_ = last.integer(0);
-  std::unique_lock board(boardMutex_);
-  ranking_.swap(loaded);
-  ++topChanges_;
+  board_.replace(loaded);
 }
 
 int64_t SqliteStore::readDataVersion() {
@@ -185,9 +183,8 @@ CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs
   insert.bind(6, nowMs).run();
   int64_t id = writer_->lastInsertId();
   transaction.commit();
-  std::unique_lock board(boardMutex_);
-  ranking_.put(id, 0, nowMs);
-  ++topChanges_;
+  Placed newcomer{id, 0, nowMs};
+  board_.place({&newcomer, 1});
   return CreateResult::kCreated;
 }
 
@@ -229,8 +226,7 @@ bool SqliteStore::setProfile(std::string_view name, std::string_view displayName
   auto update =
       writer_->prepare("UPDATE accounts SET display_name = ?2, avatar_url = ?3 WHERE name = ?1");
   update.bind(1, name).bind(2, displayName).bind(3, avatarUrl).run();
-  std::unique_lock board(boardMutex_);
-  ++topChanges_;
+  board_.topMayHaveChanged();
   return writer_->changes() > 0;
 }
 
@@ -266,6 +262,17 @@ std::optional<PostedScore> SqliteStore::changeScore(int64_t accountId, int64_t n
   return scoreWriter_->submit(accountId, nowMs, rule);
 }
 
+std::variant<PostedScore, PostRefused> SqliteStore::postScore(std::string_view tokenHash,
+                                                              int64_t nowMs, Limit& posts,
+                                                              const ScoreRule& rule) {
+  auto owner = tokenOwner(tokenHash, nowMs);
+  if (!owner) return PostRefused::kUnknownToken;
+  if (!posts.take(std::to_string(*owner), nowMs)) return PostRefused::kTooManyPosts;
+  auto posted = changeScore(*owner, nowMs, rule);
+  if (!posted) return PostRefused::kUnknownToken;
+  return std::move(*posted);
+}
+
 void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
   std::lock_guard lock(writeMutex_);
   followOtherWriters();
@@ -286,16 +293,13 @@ void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
   }
   transaction.commit();
   // Memory follows only what the commit kept, in the order the posts were written.
-  std::unique_lock board(boardMutex_);
+  std::vector<Placed> placed;
   for (const QueuedPost* post : moved) {
-    int64_t before = ranking_.position(post->accountId);
-    ranking_.put(post->accountId, post->result->account.score, post->nowMs);
-    int64_t after = ranking_.position(post->accountId);
-    auto inCache = [&](int64_t place) { return place <= static_cast<int64_t>(topCacheLimit_); };
-    if (inCache(before) || inCache(after)) ++topChanges_;
+    placed.push_back({post->accountId, post->result->account.score, post->nowMs});
   }
+  board_.place(placed);
   for (QueuedPost* post : batch) {
-    if (post->result) post->result->position = ranking_.position(post->accountId);
+    if (post->result) post->result->position = board_.position(post->accountId);
   }
 }
 
@@ -321,38 +325,23 @@ bool SqliteStore::writeScore(QueuedPost& post) {
 
 std::shared_ptr<const std::vector<LeaderEntry>> SqliteStore::top(size_t limit) {
   followOtherWritersUnlessBusy();
-  uint64_t changes = 0;
-  {
-    std::shared_lock board(boardMutex_);
-    if (topCache_ && topCacheLimit_ == limit && topCacheChanges_ == topChanges_) return topCache_;
-    changes = topChanges_;
-  }
-  auto entries = std::make_shared<std::vector<LeaderEntry>>();
-  {
+  return board_.top(limit, [this](size_t count) {
+    std::vector<LeaderEntry> entries;
     auto reader = borrowReader();
     auto& query = reader->top;
     query.reset();
-    query.bind(1, static_cast<int64_t>(limit));
+    query.bind(1, static_cast<int64_t>(count));
     while (query.step()) {
-      entries->push_back({query.text(0), query.text(1), query.text(2), query.real(3)});
+      entries.push_back({query.text(0), query.text(1), query.text(2), query.real(3)});
     }
     query.reset();
-  }
-  std::unique_lock board(boardMutex_);
-  // Rows read while the top changed may have missed that change: they answer this
-  // call, and the next one reads again.
-  if (changes == topChanges_) {
-    topCache_ = entries;
-    topCacheLimit_ = limit;
-    topCacheChanges_ = changes;
-  }
-  return entries;
+    return entries;
+  });
 }
 
 int64_t SqliteStore::position(int64_t accountId) {
   followOtherWritersUnlessBusy();
-  std::shared_lock board(boardMutex_);
-  return ranking_.position(accountId);
+  return board_.position(accountId);
 }
 
 int64_t SqliteStore::accountCount() {

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,8 @@ class SqliteStore : public Store {
   void dropExpiredTokens(int64_t nowMs) override;
   std::optional<PostedScore> changeScore(int64_t accountId, int64_t nowMs,
                                          const ScoreRule& rule) override;
+  std::variant<PostedScore, PostRefused> postScore(std::string_view tokenHash, int64_t nowMs,
+                                                   Limit& posts, const ScoreRule& rule) override;
   std::shared_ptr<const std::vector<LeaderEntry>> top(size_t limit) override;
   int64_t position(int64_t accountId) override;
   int64_t accountCount() override;
@@ -69,15 +70,8 @@ class SqliteStore : public Store {
   int64_t dataVersion_ = 0;
   int64_t resetAt_ = 0;
 
-  // Guards the ranking and the cached top; taken after `writeMutex` when both are.
-  std::shared_mutex boardMutex_;
-  Ranking ranking_;
-  // Counts the changes that may have moved the top; a cached top is good while
-  // the count it was read at is the current one.
-  uint64_t topChanges_ = 0;
-  std::shared_ptr<const std::vector<LeaderEntry>> topCache_;
-  size_t topCacheLimit_ = 0;
-  uint64_t topCacheChanges_ = 0;
+  // Its lock is taken after `writeMutex` when both are.
+  Leaderboard board_;
 
   std::mutex readersMutex_;
   std::vector<std::unique_ptr<Reader>> idleReaders_;

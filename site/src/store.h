@@ -10,7 +10,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "site/src/limits.h"
 
 namespace olvane::site {
 
@@ -70,6 +73,9 @@ struct PostedScore {
   int64_t position = 0;
 };
 
+// Why a score post sent with a token changed nothing.
+enum class PostRefused { kUnknownToken, kTooManyPosts };
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -93,6 +99,12 @@ class Store {
   // answering only once that is committed; nothing when the account is gone.
   virtual std::optional<PostedScore> changeScore(int64_t accountId, int64_t nowMs,
                                                  const ScoreRule& rule) = 0;
+  // A player's score post: finds the account holding the token (unexpired at
+  // `nowMs`), counts the post against `posts` under the account's id (a refused
+  // post is not counted), then changes the score as changeScore does.
+  virtual std::variant<PostedScore, PostRefused> postScore(std::string_view tokenHash,
+                                                           int64_t nowMs, Limit& posts,
+                                                           const ScoreRule& rule) = 0;
   // The first `limit` accounts by score, best first: a higher score first, then the
   // one that reached it earlier, then the older account. The same snapshot is
   // handed out until the order of those accounts changes.

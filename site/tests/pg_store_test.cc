@@ -24,6 +24,10 @@ const std::string& conninfo() { return TestPostgres::instance().conninfo(); }
 struct PgFactory {
   PgFactory() { TestPostgres::instance().wipe(); }
   std::unique_ptr<Store> open() { return std::make_unique<PgStore>(conninfo()); }
+  std::unique_ptr<Limit> limit(Store& store, size_t max, int64_t windowMs) {
+    auto& shared = dynamic_cast<PgStore&>(store);
+    return std::make_unique<PgLimit>(shared.limitPool(), "posts", max, windowMs);
+  }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, StoreCases, PgFactory);
@@ -73,6 +77,38 @@ TEST_F(SharedServer, EveryProcessFollowsTheOthersScoresAndSeesTheirSignOuts) {
   EXPECT_EQ(second_.tokenOwner("hash", 5000), a);
   first_.revokeToken("hash");
   EXPECT_FALSE(second_.tokenOwner("hash", 5000));
+}
+
+TEST_F(SharedServer, PostsByTokenHoldTheLimitAcrossProcessesAndASignOutEndsThemEverywhere) {
+  ASSERT_EQ(first_.createAccount({"a", "", "", "", "h"}, 1000), CreateResult::kCreated);
+  first_.addToken(first_.findAccount("a")->id, "t", 100'000);
+  PgLimit viaFirst(first_.limitPool(), "posts", 6, 60'000);
+  PgLimit viaSecond(second_.limitPool(), "posts", 6, 60'000);
+  ScoreRule addOne = [](const Account& stored, int64_t) {
+    return ScoreChange{stored.total + 1, stored.score + 1};
+  };
+  std::atomic<int> applied = 0;
+  std::vector<std::thread> posters;
+  for (int i = 0; i < 8; ++i) {
+    posters.emplace_back([&, i] {
+      for (int j = 0; j < 3; ++j) {
+        auto outcome = i % 2 == 0 ? first_.postScore("t", 2000, viaFirst, addOne)
+                                  : second_.postScore("t", 2000, viaSecond, addOne);
+        applied += std::holds_alternative<PostedScore>(outcome);
+      }
+    });
+  }
+  for (auto& poster : posters) poster.join();
+  EXPECT_EQ(applied, 6);
+  EXPECT_EQ(second_.findAccount("a")->total, 6);
+  // The window moved on: posts go through again until the sign-out, and the
+  // next post through the other process is refused at once.
+  EXPECT_TRUE(
+      std::holds_alternative<PostedScore>(second_.postScore("t", 62'000, viaSecond, addOne)));
+  first_.revokeToken("t");
+  auto afterSignOut = second_.postScore("t", 62'001, viaSecond, addOne);
+  ASSERT_TRUE(std::holds_alternative<PostRefused>(afterSignOut));
+  EXPECT_EQ(std::get<PostRefused>(afterSignOut), PostRefused::kUnknownToken);
 }
 
 TEST(PgSchema, ProcessesStartingTogetherApplyEachMigrationOnce) {

@@ -1,7 +1,9 @@
 // The cases every store passes, whatever holds it. A test binary instantiates them
 // with a factory for its store:
 //   struct Factory { Factory();  // a fresh, empty database
-//                    std::unique_ptr<Store> open(); };  // a store on it, as one process
+//                    std::unique_ptr<Store> open();  // a store on it, as one process
+//                    // the post limit a site on `store` counts with
+//                    std::unique_ptr<Limit> limit(Store& store, size_t max, int64_t windowMs); };
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, StoreCases, Factory);
 #pragma once
 
@@ -12,8 +14,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "site/src/store.h"
@@ -166,6 +170,46 @@ TYPED_TEST_P(StoreCases, PostsForOneAccountInOneBatchApplyInTurnAndUnknownAccoun
   }));
 }
 
+TYPED_TEST_P(StoreCases, APostByTokenCountsAgainstItsLimitAndAnUnknownTokenChangesNothing) {
+  auto& store = this->store_;
+  int64_t a = this->create("a");
+  int64_t b = this->create("b");
+  // Quotes, a backslash, a comma and braces must stay one token hash.
+  const std::string hashOfA = "h\"a\\,{}";
+  store.addToken(a, hashOfA, 10'000);
+  store.addToken(b, "hb", 10'000);
+  auto limit = this->factory_.limit(store, 2, 60'000);
+  ScoreRule addOne = [](const Account& stored, int64_t) {
+    return ScoreChange{stored.total + 1, stored.score + 1};
+  };
+  auto refusal = [&](std::string_view hash, int64_t at) -> std::optional<PostRefused> {
+    auto outcome = store.postScore(hash, at, *limit, addOne);
+    if (auto* refused = std::get_if<PostRefused>(&outcome)) return *refused;
+    return std::nullopt;
+  };
+  // Posts that arrive together: three of a's, over its two, and one of b's.
+  std::atomic<int> tooMany = 0;
+  std::vector<std::thread> posters;
+  for (const std::string& hash : {hashOfA, hashOfA, hashOfA, std::string("hb")}) {
+    posters.emplace_back([&, hash] { tooMany += refusal(hash, 2000).has_value(); });
+  }
+  for (auto& poster : posters) poster.join();
+  EXPECT_EQ(tooMany, 1);
+  EXPECT_EQ(store.findAccount("a")->total, 2);
+  EXPECT_EQ(refusal(hashOfA, 3000), PostRefused::kTooManyPosts);
+  // Expired, ended or never given: refused, and not counted against b's room.
+  EXPECT_EQ(refusal("hb", 10'000), PostRefused::kUnknownToken);
+  EXPECT_EQ(refusal("nobody's", 3000), PostRefused::kUnknownToken);
+  store.revokeToken("hb");
+  EXPECT_EQ(refusal("hb", 3000), PostRefused::kUnknownToken);
+  store.addToken(b, "hb2", 10'000);
+  auto posted = store.postScore("hb2", 4000, *limit, addOne);
+  ASSERT_TRUE(std::holds_alternative<PostedScore>(posted));
+  EXPECT_EQ(std::get<PostedScore>(posted).account.total, 2);
+  EXPECT_EQ(std::get<PostedScore>(posted).position, 2) << "a reached 2 first";
+  EXPECT_EQ(store.findAccount("b")->total, 2);
+}
+
 TYPED_TEST_P(StoreCases, ChangesMadeByAnotherProcessAreSeen) {
   auto& store = this->store_;
   int64_t a = this->create("a");
@@ -203,6 +247,7 @@ REGISTER_TYPED_TEST_SUITE_P(StoreCases, NamesAreUniqueWithoutLetterCaseAndFoundB
                             TokensExpireAndAreRevokedAndANewPasswordEndsThemAll,
                             AResetZeroesScoresKeepsTotalsAndOnlyMovesForward,
                             PostsForOneAccountInOneBatchApplyInTurnAndUnknownAccountsGetNothing,
+                            APostByTokenCountsAgainstItsLimitAndAnUnknownTokenChangesNothing,
                             ChangesMadeByAnotherProcessAreSeen);
 
 }  // namespace olvane::site

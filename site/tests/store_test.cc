@@ -13,6 +13,9 @@ namespace {
 struct SqliteFactory {
   TempFolder folder;
   std::unique_ptr<Store> open() { return std::make_unique<SqliteStore>(folder.file("site.db")); }
+  std::unique_ptr<Limit> limit(Store&, size_t max, int64_t windowMs) {
+    return inMemoryLimit("posts", max, windowMs);
+  }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, StoreCases, SqliteFactory);

@@ -120,6 +120,7 @@ http {
  * @typedef {object} ClusterOptions
  * @property {number} [processes] site processes (2)
  * @property {import("../e2e/harness.mjs").AccountSeed[]} [accounts] created before they start
+ * @property {string} [bin] the program to run (SITE_BIN unless given)
  * @property {string[]} [args] further options of each `olvane-site serve`
  * @property {string[]} [postgresSettings] NAME=VALUE lines for postgresql.conf
  * @property {(conninfo: string) => Promise<void>} [beforeSites] runs once the
@@ -158,6 +159,7 @@ export async function startCluster(options = {}) {
     for (let i = 0; i < (options.processes ?? 2); i++) {
       const site = await startSite({
         dir,
+        bin: options.bin,
         args: [...on, "--behind-proxy", ...(options.args ?? [])],
       });
       cleanups.push(site.kill);
