@@ -20,12 +20,6 @@
 namespace olvane::site {
 namespace {
 
-int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 // The first line of standard input, without echo when a person types it.
 std::string readPassword() {
   bool typed = isatty(STDIN_FILENO) != 0;
@@ -82,7 +76,7 @@ int createAccount(Store& store, const CommandLine& line) {
   auto result =
       store.createAccount({line.argument, line.email.value_or(""), line.displayName.value_or(""),
                            line.avatarUrl.value_or(""), hashPassword(password)},
-                          nowMs());
+                          wallClockMs());
   if (result == CreateResult::kNameTaken) return fail("the name " + line.argument + " is taken");
   if (result == CreateResult::kEmailTaken) return fail("the e-mail address already has an account");
   std::cout << "account " << line.argument << " created\n";
@@ -188,7 +182,7 @@ int run(const std::vector<std::string>& args) {
   if (line.command == "set-password") return setPassword(store, line);
   if (line.command == "set-profile") return setProfile(store, line);
   if (line.command == "reset-leaderboard") {
-    int64_t at = store.resetLeaderboard(nowMs());
+    int64_t at = store.resetLeaderboard(wallClockMs());
     std::cout << "leaderboard reset at " << at << "\n";
     return 0;
   }

@@ -2,6 +2,7 @@
 // a sign-in, the limits and where they count, and the clock.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,13 @@ namespace olvane::site {
 
 // Request bodies above this many bytes are refused with 413.
 inline constexpr size_t kMaxBodyBytes = 16 * 1024;
+
+// The wall clock in ms since the epoch: the site's clock unless a test moves its own.
+inline int64_t wallClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 // One day in ms, the unit of a token's lifetime on the command line.
 inline constexpr int64_t kDayMs = 24LL * 3600 * 1000;

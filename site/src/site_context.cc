@@ -1,21 +1,13 @@
 #include "site/src/site_context.h"
 
-#include <chrono>
-
 #include "site/src/client_address.h"
 
 namespace olvane::site {
 
 namespace {
 
-int64_t systemClock() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 SiteConfig withDefaults(SiteConfig config) {
-  if (!config.clock) config.clock = systemClock;
+  if (!config.clock) config.clock = wallClockMs;
   if (!config.makeLimit) config.makeLimit = inMemoryLimit;
   return config;
 }
