@@ -73,10 +73,11 @@ test("a game plays on through a killed site process and a database stopped and b
   /** Presses the card, then lets the game's next post go out; the total it sent. */
   const playAndPost = async () => {
     for (let i = 0; i < 5; i++) await game.press("#card");
-    const posts = calls.length;
+    const sentPosts = () => calls.filter((call) => call.startsWith("POST "));
+    const before = sentPosts().length;
     await game.run(POST_EVERY_MS);
-    await waitFor(async () => calls.length > posts);
-    return JSON.parse(calls.at(-1)?.replace(/^POST /, "") ?? "{}").total;
+    await waitFor(async () => sentPosts().length > before);
+    return JSON.parse(sentPosts().at(-1)?.slice("POST ".length) ?? "{}").total;
   };
 
   const first = await playAndPost();

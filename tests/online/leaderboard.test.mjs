@@ -276,7 +276,27 @@ test("posts past the site's limit read as the site's own sentence in the tab", a
     });
     assert.equal(answer.status, 200);
   }
-  const game = await world.open({ keys: { olvaneJeton: token, olvaneCompte: "joueur 23" } });
+  // The launch's read and post race, and the latter's answer is the one the tab
+  // keeps: the post waits for the read's answer.
+  /** @param {import("playwright-core").Page} page @param {string} method */
+  const answered = (page, method) =>
+    page.waitForResponse(
+      (r) => r.url().endsWith("/api/app/clicker") && r.request().method() === method,
+    );
+  /** @type {Promise<unknown>} */
+  let posted = Promise.resolve();
+  const game = await world.open({
+    keys: { olvaneJeton: token, olvaneCompte: "joueur 23" },
+    init: async (page) => {
+      const read = answered(page, "GET");
+      posted = answered(page, "POST");
+      await page.route("**/api/app/clicker", async (route) => {
+        if (route.request().method() === "POST") await read;
+        await route.continue();
+      });
+    },
+  });
+  await posted;
   await game.tab("clt");
   const refused = "Erreur du serveur : HTTP 429 Trop d’envois de score : 6 par minute au plus.";
   await game.page.waitForFunction(
