@@ -14,14 +14,13 @@
 //   node site/bench/bench.mjs [--accounts 100000] [--connections 64] [--seconds 10]
 //                             [--rate 3000] [--rounds 1] [--before PATH]...
 //                             [--setups sqlite,postgres-one,postgres-two]
-import { execFile, spawn } from "node:child_process";
+import { execFile } from "node:child_process";
 import { chmodSync, copyFileSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { cpus, loadavg, tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs, promisify } from "node:util";
-import { startCluster } from "../tests/cluster/cluster.mjs";
+import { freePort, runNginx, startCluster } from "../tests/cluster/cluster.mjs";
 import { SITE_BIN, startSite } from "../tests/e2e/harness.mjs";
 
 const run = promisify(execFile);
@@ -48,16 +47,6 @@ for (const setup of setups) {
 const connections = Number(values.connections);
 
 /** @typedef {{ rate: number, median: number, p99: number, failed: number }} Figures */
-
-/** A free loopback port. @returns {Promise<number>} */
-function freePort() {
-  return new Promise((resolve) => {
-    const server = createServer().listen(0, "127.0.0.1", () => {
-      const address = server.address();
-      server.close(() => resolve(typeof address === "object" && address ? address.port : 0));
-    });
-  });
-}
 
 /**
  * One wrk run; its rate, median and 99th percentile latency (ms) and failures.
@@ -122,7 +111,7 @@ const median = (list) => {
 const dir = mkdtempSync(path.join(tmpdir(), "olvane-site-bench-"));
 // nginx's workers drop to an unprivileged user, who must be able to read the file.
 chmodSync(dir, 0o755);
-/** @type {import("node:child_process").ChildProcess | null} */
+/** @type {Awaited<ReturnType<typeof runNginx>> | null} */
 let nginx = null;
 /** @type {import("../tests/e2e/harness.mjs").RunningSite | null} */
 let site = null;
@@ -146,26 +135,15 @@ try {
   // nginx as the ceiling: a small static JSON file, no log, as many workers as cores.
   const nginxPort = await freePort();
   writeFileSync(path.join(dir, "small.json"), JSON.stringify({ top: [], rang: 1 }));
-  writeFileSync(
-    path.join(dir, "nginx.conf"),
-    `
-worker_processes ${cpus().length};
-pid ${dir}/nginx.pid;
-error_log ${dir}/nginx-error.log;
-daemon off;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  server {
+  nginx = await runNginx(
+    dir,
+    nginxPort,
+    `server {
     listen 127.0.0.1:${nginxPort};
     root ${dir};
     location / { default_type application/json; }
-  }
-}
-`,
+  }`,
   );
-  nginx = spawn("nginx", ["-c", path.join(dir, "nginx.conf"), "-p", dir], { stdio: "ignore" });
-  await new Promise((resolve) => setTimeout(resolve, 500));
 
   const builds = [
     ...values.before.map((bin) => ({ name: path.basename(bin), bin })),
@@ -276,7 +254,6 @@ http {
   }
 } finally {
   await site?.stop();
-  nginx?.kill("SIGQUIT");
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  await nginx?.stop();
   rmSync(dir, { recursive: true, force: true });
 }

@@ -85,6 +85,17 @@ export async function startNginx(dir, sitePorts) {
     .replace("upstream olvane_site {\n", `upstream olvane_site {\n${servers}\n`)
     .replace("listen 127.0.0.1:8080;", `listen 127.0.0.1:${port};`);
   writeFileSync(path.join(dir, "olvane-site.conf"), site);
+  return runNginx(dir, port, `include ${dir}/olvane-site.conf;`);
+}
+
+/**
+ * nginx of its own in `dir`, listening on `port` as `http` says: no log, as many
+ * workers as cores, its temporary files in `dir`.
+ * @param {string} dir
+ * @param {number} port
+ * @param {string} http the inside of its http block
+ */
+export async function runNginx(dir, port, http) {
   writeFileSync(
     path.join(dir, "nginx.conf"),
     `
@@ -97,7 +108,7 @@ http {
   access_log off;
   client_body_temp_path ${dir}/nginx-body;
   proxy_temp_path ${dir}/nginx-proxy;
-  include ${dir}/olvane-site.conf;
+  ${http}
 }
 `,
   );
