@@ -13,7 +13,7 @@ import { startCluster } from "../../site/tests/cluster/cluster.mjs";
 import { request } from "../../site/tests/e2e/harness.mjs";
 import { POST_EVERY_MS } from "../../online/sync.js";
 import { buildPage } from "./site.mjs";
-import { signIn, watchScoreCalls } from "./world.mjs";
+import { signIn, waitFor, watchScoreCalls } from "./world.mjs";
 
 const PLAYER = "zoe";
 const PASSWORD = "bonjour-olvane";
@@ -51,12 +51,6 @@ async function totalOnSite() {
     .json()
     .top.find((/** @type {{ username: string }} */ e) => e.username === PLAYER);
   return line?.total ?? NaN;
-}
-
-/** @param {() => Promise<boolean>} done */
-async function waitFor(done) {
-  for (let i = 0; i < 200 && !(await done()); i++) await new Promise((r) => setTimeout(r, 25));
-  assert.ok(await done(), "waited 5 s");
 }
 
 test("a game plays on through a killed site process and a database stopped and back", async () => {

@@ -1,7 +1,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { UNREACHABLE } from "../../online/api.js";
-import { startWorld, stored, watchScoreCalls } from "./world.mjs";
+import { startWorld, stored, waitFor, watchScoreCalls } from "./world.mjs";
 
 const ZOE = "Zoé Martin/2";
 const MARKUP = "<img src=x onerror=alert(1)>";
@@ -67,12 +67,6 @@ const lines = (page) =>
 
 /** @param {import("playwright-core").Page} page */
 const notes = (page) => page.$$eval("#list .note", (all) => all.map((n) => n.textContent));
-
-/** @param {() => boolean | Promise<boolean>} done */
-async function waitFor(done) {
-  for (let i = 0; i < 200 && !(await done()); i++) await new Promise((r) => setTimeout(r, 25));
-  assert.ok(await done(), "waited 5 s");
-}
 
 test("a kept sign-in posts and reads at launch, and the tab lists every player", async () => {
   const game = await openSignedIn(ZOE, { total: 500 });

@@ -2,7 +2,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { UNREACHABLE } from "../../online/api.js";
 import { SITE_NAME } from "./site.mjs";
-import { signIn, startWorld, stored, watchScoreCalls } from "./world.mjs";
+import { signIn, startWorld, stored, waitFor, watchScoreCalls } from "./world.mjs";
 
 /** @type {Awaited<ReturnType<typeof startWorld>>} */
 let world;
@@ -160,9 +160,3 @@ test("playing without an account survives a sign-in and a sign-out", async () =>
  * @param {{ toasts: () => Promise<string[]> }} game
  */
 const credits = async (game) => (await game.toasts()).filter((t) => t.startsWith("COMPTE"));
-
-/** @param {() => boolean} done */
-async function waitFor(done) {
-  for (let i = 0; i < 200 && !done(); i++) await new Promise((r) => setTimeout(r, 25));
-  assert.ok(done(), "waited 5 s");
-}

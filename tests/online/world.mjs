@@ -1,5 +1,6 @@
 // One world per test file: Chromium on the page built against a real site, the
 // site itself, and the helpers a test needs to play through the account screens.
+import assert from "node:assert/strict";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -71,3 +72,12 @@ export const stored = (page) =>
     horsLigne: localStorage.getItem("olvaneHorsLigne"),
     save: JSON.parse(localStorage.getItem("olvaneSave") ?? "null"),
   }));
+
+/**
+ * Waits for the site and the page to get somewhere, 5 s at most.
+ * @param {() => boolean | Promise<boolean>} done
+ */
+export async function waitFor(done) {
+  for (let i = 0; i < 200 && !(await done()); i++) await new Promise((r) => setTimeout(r, 25));
+  assert.ok(await done(), "waited 5 s");
+}
