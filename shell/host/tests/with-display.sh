@@ -1,32 +1,44 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb display with openbox as window manager, then
-# stops both. A missing Xvfb or openbox fails the run instead of skipping it.
+# stops both. A missing Xvfb or openbox, or one that does not come up, fails the
+# run instead of letting the command run without it.
 set -euo pipefail
 for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "with-display: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
-fd_file=$(mktemp)
-exec 3<>"$fd_file"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+work=$(mktemp -d)
+exec 3<>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() {
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -f "$fd_file"
+  rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$fd_file" ] && break
+# A loaded machine can take a while to start either one; a minute is far past that.
+for _ in $(seq 1200); do
+  [ -s "$work/display" ] || ! kill -0 "$xvfb" 2>/dev/null && break
   sleep 0.05
 done
-display=$(head -n1 "$fd_file" | tr -d '[:space:]')
-[ -n "$display" ] || { echo "with-display: Xvfb did not start" >&2; exit 1; }
+display=$(head -n1 "$work/display" | tr -d '[:space:]')
+[ -n "$display" ] || { echo "with-display: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$display"
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# The window list is the last thing openbox sets up, and what the window tests read.
+for _ in $(seq 1200); do
+  xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$wm" 2>/dev/null || break
   sleep 0.05
 done
-"$@"
+if ! xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; then
+  echo "with-display: openbox did not come up:" >&2
+  cat "$work/openbox.log" >&2
+  exit 1
+fi
+status=0
+"$@" || status=$?
+kill -0 "$wm" 2>/dev/null || { echo "with-display: openbox ended during the run:" >&2; cat "$work/openbox.log" >&2; }
+exit "$status"
