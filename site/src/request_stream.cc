@@ -17,14 +17,27 @@ ssize_t RequestStream::read(char* ptr, size_t size) {
   return static_cast<ssize_t>(count);
 }
 
+namespace {
+
+// Beyond this, gathered bytes go at once: a streamed file is not held in memory.
+constexpr size_t kGatherAtMost = 64 * 1024;
+
+}  // namespace
+
 ssize_t RequestStream::write(const char* ptr, size_t size) {
-  written_ += size;
-  auto deadline = start_ + allowance(limits_.answerFloor, written_, limits_.answerBytesPerSecond);
-  if (failed_ || !connection_.send({ptr, size}, limits_.answerStall, deadline)) {
-    failed_ = true;
-    return -1;
-  }
+  if (failed_) return -1;
+  gathered_.append(ptr, size);
+  if (gathered_.size() >= kGatherAtMost && !finish()) return -1;
   return static_cast<ssize_t>(size);
+}
+
+bool RequestStream::finish() {
+  if (failed_) return false;
+  written_ += gathered_.size();
+  auto deadline = start_ + allowance(limits_.answerFloor, written_, limits_.answerBytesPerSecond);
+  failed_ = !connection_.send(gathered_, limits_.answerStall, deadline);
+  gathered_.clear();
+  return !failed_;
 }
 
 void RequestStream::get_remote_ip_and_port(std::string& ip, int& port) const {

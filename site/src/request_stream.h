@@ -1,9 +1,13 @@
 // One request of a connection as the server library reads and answers it: the
 // request's bytes, already received by the gate, and the answer's writes, which must
-// go within the answer's deadline (connection_limits.h).
+// go within the answer's deadline (connection_limits.h). The library writes an
+// answer's head and body separately; they are gathered and sent together, so that
+// the client (or the proxy in front) wakes once for a short answer, not twice.
 #pragma once
 
 #include <httplib.h>
+
+#include <string>
 
 #include "site/src/connection.h"
 #include "site/src/connection_limits.h"
@@ -20,6 +24,8 @@ class RequestStream : public httplib::Stream {
   // The request ends where the gate found its end: the library never waits for more.
   ssize_t read(char* ptr, size_t size) override;
   ssize_t write(const char* ptr, size_t size) override;
+  // Sends what the writes left gathered; false when the answer could not go.
+  bool finish();
   void get_remote_ip_and_port(std::string& ip, int& port) const override;
   void get_local_ip_and_port(std::string& ip, int& port) const override;
   socket_t socket() const override { return connection_.socket(); }
@@ -31,6 +37,7 @@ class RequestStream : public httplib::Stream {
   Clock::time_point start_ = Clock::now();
   size_t read_ = 0;
   size_t written_ = 0;
+  std::string gathered_;
   bool failed_ = false;
 };
 

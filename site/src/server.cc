@@ -173,7 +173,8 @@ Result<Done> serve(Site& site, const ListenOptions& options, std::FILE* log,
     bool closeAfter = last || frame.bodyTooLarge;
     bool clientAskedToClose = false;
     RequestStream stream(connection, bytes, limits);
-    bool sent = answerer.answer(stream, closeAfter, clientAskedToClose);
+    bool answered = answerer.answer(stream, closeAfter, clientAskedToClose);
+    bool sent = stream.finish() && answered;
     connection.consume(bytes);
     return sent && !closeAfter && !clientAskedToClose;
   };
