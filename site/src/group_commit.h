@@ -1,19 +1,14 @@
-// Score posts share commits: each post waits in a queue while the commit before it
-// runs, then one thread hands everything that waited to the store's batch writer,
-// which applies it all in one transaction. Every post still gets its own answer,
-// and only once the commit that holds it is done.
+// Score posts share commits: posts that arrive while a commit runs go to the
+// store's batch writer together, which applies them all in one transaction. Every
+// post still gets its own answer, and only once the commit that holds it is done.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
-#include <vector>
 
+#include "site/src/batches.h"
 #include "site/src/store.h"
 
 namespace olvane::site {
@@ -36,34 +31,20 @@ struct QueuedPost {
   std::exception_ptr error;
 };
 
-class GroupCommit {
+// Its writer writes a batch in one transaction, filling each post's outcome, and
+// throws when the batch as a whole failed (nothing of it is stored then).
+class GroupCommit : public Batches<QueuedPost> {
  public:
-  // Writes a batch in one transaction, filling each post's outcome; throws when the
-  // batch as a whole failed (nothing of it is stored then).
-  using BatchWriter = std::function<void(const std::vector<QueuedPost*>& batch)>;
-
-  explicit GroupCommit(BatchWriter write);
-  // Answers every post already queued, then stops the thread.
-  ~GroupCommit();
-  GroupCommit(const GroupCommit&) = delete;
-  GroupCommit& operator=(const GroupCommit&) = delete;
-
-  // Queues one post and waits for its commit: the post with its outcome, or its
-  // error rethrown.
-  QueuedPost submit(QueuedPost post);
-  // The same for a post by account: its result.
-  std::optional<PostedScore> submit(int64_t accountId, int64_t nowMs, const ScoreRule& rule);
-
- private:
-  struct Waiting;
-  void run();
-
-  BatchWriter write_;
-  std::mutex mutex_;
-  std::condition_variable queued_;
-  std::vector<Waiting*> queue_;
-  bool stopping_ = false;
-  std::thread thread_;
+  using Batches::Batches;
+  using Batches::submit;
+  // A post by account: its result.
+  std::optional<PostedScore> submit(int64_t accountId, int64_t nowMs, const ScoreRule& rule) {
+    QueuedPost post;
+    post.accountId = accountId;
+    post.nowMs = nowMs;
+    post.rule = &rule;
+    return submit(std::move(post)).result;
+  }
 };
 
 }  // namespace olvane::site

@@ -110,8 +110,13 @@ constexpr PgQuery kSetProfile = {
     " RETURNING id) SELECT pg_notify('" BOARD_CHANNEL "', 't') FROM changed"};
 constexpr PgQuery kAddToken = {
     "add_token", "INSERT INTO tokens (hash, account_id, expires_at) VALUES ($1, $2, $3)"};
-constexpr PgQuery kTokenOwner = {
-    "token_owner", "SELECT account_id FROM tokens WHERE hash = $1 AND expires_at > $2"};
+// The owners of the tokens whose hashes are in $1, each checked at the moment of
+// the same rank in $2, with that rank.
+constexpr PgQuery kTokenOwners = {
+    "token_owners",
+    "SELECT u.asked, t.account_id FROM unnest($1::text[], $2::bigint[]) "
+    "WITH ORDINALITY AS u(hash, at, asked) "
+    "JOIN tokens AS t ON t.hash = u.hash AND t.expires_at > u.at"};
 constexpr PgQuery kRevokeToken = {"revoke_token", "DELETE FROM tokens WHERE hash = $1"};
 constexpr PgQuery kDropExpired = {"drop_expired", "DELETE FROM tokens WHERE expires_at <= $1"};
 constexpr PgQuery kTop = {"top",
@@ -202,9 +207,12 @@ PgStore::PgStore(const std::string& conninfo)
   listenThread_ = std::thread([this] { listen(); });
   scoreWriter_ = std::make_unique<GroupCommit>(
       [this](const std::vector<QueuedPost*>& batch) { writeScores(batch); });
+  tokenChecks_ = std::make_unique<Batches<TokenCheck>>(
+      [this](const std::vector<TokenCheck*>& batch) { checkTokens(batch); });
 }
 
 PgStore::~PgStore() {
+  tokenChecks_.reset();
   scoreWriter_.reset();
   stopping_ = true;
   listenThread_.join();
@@ -316,9 +324,25 @@ void PgStore::addToken(int64_t accountId, std::string_view hash, int64_t expires
 }
 
 std::optional<int64_t> PgStore::tokenOwner(std::string_view hash, int64_t nowMs) {
-  auto rows = pool_.lease()->run(kTokenOwner, {hash, nowMs});
-  if (rows.rows() == 0) return std::nullopt;
-  return rows.integer(0, 0);
+  TokenCheck check;
+  check.hash = hash;
+  check.nowMs = nowMs;
+  return tokenChecks_->submit(std::move(check)).owner;
+}
+
+void PgStore::checkTokens(const std::vector<TokenCheck*>& batch) {
+  std::vector<std::string_view> hashes;
+  std::vector<int64_t> moments;
+  for (const TokenCheck* check : batch) {
+    hashes.push_back(check->hash);
+    moments.push_back(check->nowMs);
+  }
+  auto rows = pool_.lease()->run(
+      kTokenOwners,
+      {arrayOf(hashes, pgArrayText), arrayOf(moments, [](int64_t at) { return number(at); })});
+  for (int row = 0; row < rows.rows(); ++row) {
+    batch[rows.integer(row, 0) - 1]->owner = rows.integer(row, 1);
+  }
 }
 
 void PgStore::revokeToken(std::string_view hash) { pool_.lease()->run(kRevokeToken, {hash}); }

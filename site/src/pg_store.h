@@ -1,20 +1,26 @@
 // The store on a PostgreSQL server, shared by any number of site processes. Each
 // process keeps a small pool of connections, one more for its score writer (posts
 // that arrive together share one transaction, which also checks their tokens and
-// counts them against their limit) and one that listens for the board's
-// changes: every score change, new account, profile change and reset is announced
-// with NOTIFY in the transaction that makes it, so each process keeps its
-// in-memory ranking and its cached top in step with all the others, and reloads
-// the ranking whenever its listening connection was lost and may have missed some.
+// counts them against their limit), and one that listens for the board's changes:
+// every score change, new account, profile change and reset is announced with
+// NOTIFY in the transaction that makes it, so each process keeps its in-memory
+// ranking and its cached top in step with all the others, and reloads the ranking
+// whenever its listening connection was lost and may have missed some. The other
+// token checks (each leaderboard read has one) that arrive together share one
+// query too.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "site/src/batches.h"
 #include "site/src/group_commit.h"
 #include "site/src/pg.h"
 #include "site/src/ranking.h"
@@ -62,6 +68,14 @@ class PgStore : public Store {
   PgPool& limitPool() { return limitPool_; }
 
  private:
+  // A token check waiting for its shared query.
+  struct TokenCheck {
+    std::string_view hash;
+    int64_t nowMs = 0;
+    std::optional<int64_t> owner;
+    std::exception_ptr error;
+  };
+  void checkTokens(const std::vector<TokenCheck*>& batch);
   void writeScores(const std::vector<QueuedPost*>& batch);
   void writeScoresOnce(const std::vector<QueuedPost*>& batch);
   // With the batch's transaction open: refuses the posts over their limits.
@@ -82,8 +96,9 @@ class PgStore : public Store {
   std::unique_ptr<PgConnection> listener_;
   std::atomic<bool> stopping_ = false;
   std::thread listenThread_;
-  // Last, so that its thread stops before the connections it uses close.
+  // Last, so that their threads stop before the connections they use close.
   std::unique_ptr<GroupCommit> scoreWriter_;
+  std::unique_ptr<Batches<TokenCheck>> tokenChecks_;
 };
 
 }  // namespace olvane::site

@@ -111,6 +111,32 @@ TEST_F(SharedServer, PostsByTokenHoldTheLimitAcrossProcessesAndASignOutEndsThemE
   EXPECT_EQ(std::get<PostRefused>(afterSignOut), PostRefused::kUnknownToken);
 }
 
+TEST_F(SharedServer, TokenChecksMadeTogetherEachGetTheirOwnOwner) {
+  // Ten accounts, each with a token that lasts until 1000 * its number; checks at
+  // moment 5000 find the owners of the last five only, and never an unknown hash.
+  std::vector<int64_t> ids;
+  for (int i = 1; i <= 10; ++i) {
+    std::string name = "j" + std::to_string(i);
+    ASSERT_EQ(first_.createAccount({name, "", "", "", "h"}, 1000), CreateResult::kCreated);
+    ids.push_back(first_.findAccount(name)->id);
+    first_.addToken(ids.back(), "t" + std::to_string(i), 1000 * i);
+  }
+  std::atomic<int> wrong = 0;
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 16; ++r) {
+    readers.emplace_back([&, r] {
+      for (int j = 0; j < 40; ++j) {
+        int i = 1 + (r + j) % 11;  // 11 is a hash no token has
+        auto owner = second_.tokenOwner("t" + std::to_string(i), 5000);
+        auto expected = i <= 10 && i > 5 ? std::optional(ids[i - 1]) : std::nullopt;
+        wrong += owner != expected;
+      }
+    });
+  }
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(PgSchema, ProcessesStartingTogetherApplyEachMigrationOnce) {
   PgFactory fresh;
   std::vector<std::thread> starting;
