@@ -73,8 +73,7 @@ PgResult PgConnection::check(PGresult* raw) {
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
   const char* field = raw != nullptr ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
   std::string state = field != nullptr ? field : "";
-  std::string text = "postgres: " + std::string(raw != nullptr ? PQresultErrorMessage(raw)
-                                                               : PQerrorMessage(handle_));
+  std::string text = "postgres: " + std::string(PQerrorMessage(handle_));
   if (broken() || meansUnreachable(state)) throw StoreUnavailable(text);
   throw PgError(text, state);
 }
@@ -96,87 +95,24 @@ PgResult PgConnection::run(const PgQuery& query, std::initializer_list<PgParam> 
   return run(query, std::vector<PgParam>(params));
 }
 
-namespace {
-
-std::vector<const char*> valuesOf(const std::vector<PgParam>& params) {
+PgResult PgConnection::run(const PgQuery& query, const std::vector<PgParam>& params) {
+  if (!prepared_.contains(query.name)) {
+    check(PQprepare(handle_, query.name, query.sql, 0, nullptr));
+    prepared_.emplace(query.name);
+  }
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const PgParam& param : params) values.push_back(param.text ? param.text->c_str() : nullptr);
-  return values;
-}
-
-}  // namespace
-
-void PgConnection::prepare(const PgQuery& query) {
-  if (prepared_.contains(query.name)) return;
-  check(PQprepare(handle_, query.name, query.sql, 0, nullptr));
-  prepared_.emplace(query.name);
-}
-
-PgResult PgConnection::run(const PgQuery& query, const std::vector<PgParam>& params) {
-  prepare(query);
-  auto values = valuesOf(params);
   return check(PQexecPrepared(handle_, query.name, static_cast<int>(values.size()), values.data(),
                               nullptr, nullptr, 0));
 }
 
-std::vector<PgResult> PgConnection::runTogether(const std::vector<PgStatement>& statements) {
-  // Statements are prepared beforehand, each in its own round trip, but only the
-  // first time: from then on the whole list is one.
-  for (const PgStatement& statement : statements) prepare(*statement.query);
-  if (PQenterPipelineMode(handle_) == 0) check(nullptr);
-  bool sent = true;
-  for (const PgStatement& statement : statements) {
-    auto values = valuesOf(statement.params);
-    sent =
-        sent && PQsendQueryPrepared(handle_, statement.query->name, static_cast<int>(values.size()),
-                                    values.data(), nullptr, nullptr, 0) != 0;
-  }
-  sent = sent && PQpipelineSync(handle_) != 0;
-  // Each statement's result, then the end of the list; a result missing means the
-  // link failed, and the connection is good for nothing after that.
-  std::vector<PgResult> results;
-  for (size_t i = 0; sent && i < statements.size(); ++i) {
-    PGresult* result = PQgetResult(handle_);
-    if (result == nullptr) break;
-    results.emplace_back(result);
-    while (PGresult* more = PQgetResult(handle_)) PQclear(more);
-  }
-  PgResult end(results.size() == statements.size() ? PQgetResult(handle_) : nullptr);
-  if (end.status() != PGRES_PIPELINE_SYNC || PQexitPipelineMode(handle_) == 0) {
-    lost_ = true;
-    throw StoreUnavailable("postgres: " + std::string(PQerrorMessage(handle_)));
-  }
-  for (PgResult& result : results) result = check(result.release());
-  return results;
-}
-
-constexpr PgQuery kBegin = {"begin", "BEGIN"};
-constexpr PgQuery kCommit = {"commit", "COMMIT"};
-
-PgTransaction::PgTransaction(PgConnection& connection, Begin begin)
-    : connection_(connection), begun_(begin == Begin::kNow) {
-  if (begun_) connection_.exec("BEGIN");
-}
-
-std::vector<PgResult> PgTransaction::runTogether(std::vector<PgStatement> statements) {
-  if (begun_) return connection_.runTogether(statements);
-  statements.insert(statements.begin(), {&kBegin, {}});
-  // Begun as far as rolling back goes, even if a statement after BEGIN fails.
-  begun_ = true;
-  auto results = connection_.runTogether(statements);
-  results.erase(results.begin());
-  return results;
-}
-
-void PgTransaction::commitWith(std::vector<PgStatement> statements) {
-  statements.push_back({&kCommit, {}});
-  runTogether(std::move(statements));
-  done_ = true;
+PgTransaction::PgTransaction(PgConnection& connection) : connection_(connection) {
+  connection_.exec("BEGIN");
 }
 
 PgTransaction::~PgTransaction() {
-  if (!begun_ || done_ || connection_.broken()) return;
+  if (done_ || connection_.broken()) return;
   try {
     connection_.exec("ROLLBACK");
   } catch (...) {

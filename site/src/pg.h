@@ -50,12 +50,6 @@ struct PgParam {
   std::optional<std::string> text;
 };
 
-// One statement of several sent together: the query and its values.
-struct PgStatement {
-  const PgQuery* query;
-  std::vector<PgParam> params;
-};
-
 // One text element of an array literal ('{"a","b"}'), quoted so that any text
 // stays one element.
 std::string pgArrayText(std::string_view text);
@@ -63,8 +57,6 @@ std::string pgArrayText(std::string_view text);
 class PgResult {
  public:
   explicit PgResult(PGresult* result) : result_(result, PQclear) {}
-  ExecStatusType status() const { return PQresultStatus(result_.get()); }
-  PGresult* release() { return result_.release(); }
   int rows() const { return PQntuples(result_.get()); }
   std::string text(int row, int column) const;
   int64_t integer(int row, int column) const;
@@ -90,14 +82,8 @@ class PgConnection {
   PgResult exec(const char* sql);
   PgResult run(const PgQuery& query, std::initializer_list<PgParam> params);
   PgResult run(const PgQuery& query, const std::vector<PgParam>& params);
-  // Sends every statement at once and waits once for all their results (libpq's
-  // pipeline mode): one round trip instead of one each. The server still runs them
-  // one after the other, each seeing what the ones before did. Their results in
-  // order, or the first error, thrown once every statement has answered (the ones
-  // after a failed statement are skipped by the server).
-  std::vector<PgResult> runTogether(const std::vector<PgStatement>& statements);
   // True once the link to the server is lost: the connection is good for nothing.
-  bool broken() const { return lost_ || PQstatus(handle_) != CONNECTION_OK; }
+  bool broken() const { return PQstatus(handle_) != CONNECTION_OK; }
   // True when the server ended the link while the connection sat unused (a restart
   // or a shutdown): the server says so on the socket, which is read without waiting.
   bool endedByServer();
@@ -105,35 +91,22 @@ class PgConnection {
 
  private:
   PgResult check(PGresult* result);
-  // Prepares the query the first time this connection runs it.
-  void prepare(const PgQuery& query);
 
   PGconn* handle_ = nullptr;
-  // Left in a state no statement can follow (statements sent together whose
-  // answers never all came).
-  bool lost_ = false;
   std::set<std::string, std::less<>> prepared_;
 };
 
 // Begins a transaction; rolls back unless `commit` ran.
 class PgTransaction {
  public:
-  // When BEGIN is sent: at once, or with the transaction's first statements sent
-  // together (runTogether), which saves it a round trip of its own.
-  enum class Begin { kNow, kWithFirstStatements };
-  explicit PgTransaction(PgConnection& connection, Begin begin = Begin::kNow);
+  explicit PgTransaction(PgConnection& connection);
   ~PgTransaction();
   PgTransaction(const PgTransaction&) = delete;
   PgTransaction& operator=(const PgTransaction&) = delete;
-  // Statements sent together inside the transaction: their results.
-  std::vector<PgResult> runTogether(std::vector<PgStatement> statements);
   void commit();
-  // Commits, the statements sent together with the COMMIT.
-  void commitWith(std::vector<PgStatement> statements);
 
  private:
   PgConnection& connection_;
-  bool begun_;
   bool done_ = false;
 };
 

@@ -399,20 +399,16 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
   }
   auto orNull = [](const auto& value, auto text) { return value ? text(*value) : "NULL"; };
   auto asNumber = [](auto value) { return number(value); };
-  PgTransaction transaction(*writer_, PgTransaction::Begin::kWithFirstStatements);
+  PgTransaction transaction(*writer_);
   // Rows locked in the order of their ids, as every process locks them, so that
   // two writers never wait for each other in a circle. A token ended before this
-  // statement finds nothing, whichever process ended it. The last reset is read by
-  // the statement after, once the rows are locked: a reset that held them is
-  // committed by then.
-  auto opened = transaction.runTogether(
-      {{&kLockForScores,
-        {arrayOf(ids, [&](const auto& id) { return orNull(id, asNumber); }),
-         arrayOf(hashes, [&](const auto& hash) { return orNull(hash, pgArrayText); }),
-         arrayOf(moments, asNumber)}},
-       {&kLastReset, {}}});
-  const PgResult& rows = opened[0];
-  int64_t lastReset = opened[1].integer(0, 0);
+  // statement finds nothing, whichever process ended it.
+  auto rows = writer_->run(
+      kLockForScores, {arrayOf(ids, [&](const auto& id) { return orNull(id, asNumber); }),
+                       arrayOf(hashes, [&](const auto& hash) { return orNull(hash, pgArrayText); }),
+                       arrayOf(moments, asNumber)});
+  // Read once the rows are locked: a reset that held them is committed by now.
+  int64_t lastReset = writer_->run(kLastReset, {}).integer(0, 0);
   std::unordered_map<int64_t, Account> accounts;
   for (int row = 0; row < rows.rows(); ++row) {
     Account account = readAccount(rows, row);
@@ -464,24 +460,23 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
     reached.push_back(entry.reachedAt);
     if (entry.reachedAt) placed.push_back({id, entry.account.score, *entry.reachedAt});
   }
-  std::vector<PgStatement> writes = {
-      {&kWriteScores,
-       {arrayOf(writtenIds, asNumber), arrayOf(totals, asNumber), arrayOf(scores, asNumber),
-        arrayOf(postedAt, asNumber),
-        arrayOf(reached, [&](const auto& at) { return orNull(at, asNumber); })}}};
+  writer_->run(kWriteScores,
+               {arrayOf(writtenIds, asNumber), arrayOf(totals, asNumber), arrayOf(scores, asNumber),
+                arrayOf(postedAt, asNumber),
+                arrayOf(reached, [&](const auto& at) { return orNull(at, asNumber); })});
   std::string payload;
   for (const Placed& entry : placed) {
     std::string line =
         "p " + number(entry.id) + " " + number(entry.score) + " " + number(entry.reachedAt);
     if (payload.size() + line.size() + 1 > kMaxPayload) {
-      writes.push_back({&kAnnounce, {payload}});
+      writer_->run(kAnnounce, {payload});
       payload.clear();
     }
     if (!payload.empty()) payload += ';';
     payload += line;
   }
-  if (!payload.empty()) writes.push_back({&kAnnounce, {payload}});
-  transaction.commitWith(std::move(writes));
+  if (!payload.empty()) writer_->run(kAnnounce, {payload});
+  transaction.commit();
 
   // The listener hears the same, a moment later; placing it now lets each post
   // answer with its position once its change counts.

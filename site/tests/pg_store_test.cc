@@ -137,35 +137,6 @@ TEST_F(SharedServer, TokenChecksMadeTogetherEachGetTheirOwnOwner) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST(PgConnection, StatementsSentTogetherAnswerInOrderAndAFailureUndoesTheTransaction) {
-  TestPostgres::instance().wipe();
-  PgConnection connection(conninfo());
-  connection.exec("CREATE TEMPORARY TABLE kept (n integer)");
-  constexpr PgQuery kKeep = {"keep", "INSERT INTO kept VALUES ($1) RETURNING n * 10"};
-  constexpr PgQuery kDivide = {"divide", "SELECT 1 / $1::integer"};
-  constexpr PgQuery kCount = {"count_kept", "SELECT count(*) FROM kept"};
-  {
-    PgTransaction transaction(connection, PgTransaction::Begin::kWithFirstStatements);
-    auto results = transaction.runTogether({{&kKeep, {1}}, {&kKeep, {2}}, {&kCount, {}}});
-    ASSERT_EQ(results.size(), 3U);
-    EXPECT_EQ(results[0].integer(0, 0), 10);
-    EXPECT_EQ(results[1].integer(0, 0), 20);
-    EXPECT_EQ(results[2].integer(0, 0), 2) << "each statement sees what the ones before did";
-    transaction.commitWith({{&kKeep, {3}}});
-  }
-  {
-    PgTransaction transaction(connection, PgTransaction::Begin::kWithFirstStatements);
-    try {
-      transaction.runTogether({{&kKeep, {4}}, {&kDivide, {0}}, {&kKeep, {5}}});
-      ADD_FAILURE() << "a division by zero went through";
-    } catch (const PgError& error) {
-      EXPECT_EQ(error.state, "22012");
-    }
-  }
-  EXPECT_FALSE(connection.broken());
-  EXPECT_EQ(connection.run(kCount, {}).integer(0, 0), 3) << "4 and 5 were rolled back";
-}
-
 TEST(PgSchema, ProcessesStartingTogetherApplyEachMigrationOnce) {
   PgFactory fresh;
   std::vector<std::thread> starting;
