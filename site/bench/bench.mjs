@@ -9,13 +9,22 @@
 // each paced at --rate. Each --before names an older build of the site (a copy of
 // its binary, named by its file name) that runs the same loads on the same data in
 // each round and on each setup, just before this one. --setups picks some of the
-// setups (sqlite, postgres-one, postgres-two; all by default). Prints figures,
-// fails on none.
+// setups (sqlite, postgres-one, postgres-two; all by default). Prints, for each
+// load, requests a second, median and p99 latency, the machine's CPU time per
+// request and failures; fails on none.
 //   node site/bench/bench.mjs [--accounts 100000] [--connections 64] [--seconds 10]
 //                             [--rate 3000] [--rounds 1] [--before PATH]...
 //                             [--setups sqlite,postgres-one,postgres-two]
 import { execFile } from "node:child_process";
-import { chmodSync, copyFileSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  copyFileSync,
+  existsSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { cpus, loadavg, tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -46,7 +55,18 @@ for (const setup of setups) {
 }
 const connections = Number(values.connections);
 
-/** @typedef {{ rate: number, median: number, p99: number, failed: number }} Figures */
+/** @typedef {{ rate: number, median: number, p99: number, failed: number, requests: number, cpuUs: number }} Figures */
+
+/**
+ * The machine's busy CPU time since boot, in ms: every core, every process; not
+ * the time the virtual machine's host gave to others (steal).
+ */
+function busyMs() {
+  const [, ...ticks] = readFileSync("/proc/stat", "utf8").split("\n")[0].trim().split(/\s+/);
+  const [user, nice, system, , , irq, softirq] = ticks.map(Number);
+  // /proc/stat counts in the kernel's USER_HZ, 100 a second on Linux.
+  return (user + nice + system + irq + softirq) * 10;
+}
 
 /**
  * One wrk run; its rate, median and 99th percentile latency (ms) and failures.
@@ -76,6 +96,16 @@ async function wrk(url, script, env, paced) {
     cwd: HERE,
     env: { ...process.env, ...env, ...pacing },
   });
+  return figuresOf(stdout);
+}
+
+/**
+ * What one wrk run printed, with the machine's CPU time spent for each request
+ * answered meanwhile (filled in by `timed`).
+ * @param {string} stdout
+ * @returns {Figures}
+ */
+function figuresOf(stdout) {
   const ms = (/** @type {string} */ p) => {
     const found = new RegExp(`^\\s*${p}%\\s+([\\d.]+)(us|ms|s)`, "m").exec(stdout);
     if (!found) return NaN;
@@ -89,14 +119,32 @@ async function wrk(url, script, env, paced) {
     failed:
       Number(/Non-2xx or 3xx responses:\s+(\d+)/.exec(stdout)?.[1] ?? 0) +
       Number(/Socket errors:.*timeout (\d+)/.exec(stdout)?.[1] ?? 0),
+    requests: Number(/(\d+) requests in/.exec(stdout)?.[1]),
+    cpuUs: NaN,
   };
+}
+
+/**
+ * Runs wrk loads together and gives each the machine's CPU time (every process:
+ * the site, the database, nginx and wrk itself) per request answered by them all:
+ * unlike the rates, it hardly moves when the machine stalls, so it shows what a
+ * change costs or saves.
+ * @param {Promise<Figures>[]} loads started just before
+ * @returns {Promise<Figures[]>}
+ */
+async function timed(...loads) {
+  const before = busyMs();
+  const results = await Promise.all(loads);
+  const spent = busyMs() - before;
+  const answered = results.reduce((sum, r) => sum + r.requests, 0);
+  return results.map((r) => ({ ...r, cpuUs: (1000 * spent) / answered }));
 }
 
 /** @param {string} name @param {Figures} r */
 const row = (name, r) =>
   console.log(
     `${name.padEnd(48)} ${r.rate.toFixed(0).padStart(8)}/s  median ${r.median.toFixed(2).padStart(6)} ms` +
-      `  p99 ${r.p99.toFixed(2).padStart(7)} ms  failed ${r.failed}`,
+      `  p99 ${r.p99.toFixed(2).padStart(7)} ms  cpu ${r.cpuUs.toFixed(0).padStart(4)} µs  failed ${r.failed}`,
   );
 
 /** @param {number[]} list */
@@ -163,18 +211,18 @@ try {
   };
   /** Both runs of one load. @param {string} name @param {string} url @param {string} script */
   const load = async (name, url, script) => {
-    keep(name, await wrk(url, script, env, false));
-    keep(`${name} at ${values.rate}/s`, await wrk(url, script, env, true));
+    keep(name, (await timed(wrk(url, script, env, false)))[0]);
+    keep(`${name} at ${values.rate}/s`, (await timed(wrk(url, script, env, true)))[0]);
   };
   /** Every load on one setup. @param {string} name @param {string} url */
   const measure = async (name, url) => {
     await load(`${name}, score posts`, `${url}/api/app/clicker`, "post.lua");
     await load(`${name}, leaderboard reads`, `${url}/api/app/clicker`, "read.lua");
     // As players do: reads while posts are written, both at the paced rate.
-    const [posts, reads] = await Promise.all([
+    const [posts, reads] = await timed(
       wrk(`${url}/api/app/clicker`, "post.lua", env, true),
       wrk(`${url}/api/app/clicker`, "read.lua", env, true),
-    ]);
+    );
     keep(`${name}, posts beside reads at ${values.rate}/s`, posts);
     keep(`${name}, reads beside posts at ${values.rate}/s`, reads);
   };
@@ -235,6 +283,8 @@ try {
         median: median(list.map((r) => r.median)),
         p99: median(list.map((r) => r.p99)),
         failed: list.reduce((sum, r) => sum + r.failed, 0),
+        requests: list.reduce((sum, r) => sum + r.requests, 0),
+        cpuUs: median(list.map((r) => r.cpuUs)),
       });
     }
   }
