@@ -158,6 +158,9 @@ export async function maintain(database, args, input = "") {
     child.stderr.on("data", (d) => (err += d));
     child.on("error", reject);
     child.on("close", (code) => resolve({ code, out, err }));
+    // A command that reads no input may have ended before its input is written: the
+    // broken pipe is no failure, its exit code says how the command went.
+    child.stdin.on("error", () => {});
     child.stdin.end(input);
   });
 }
