@@ -1,15 +1,14 @@
-// Work that arrives together shares one round trip: items that come while a round
-// runs wait for it, then go together in the next one. No thread of its own: the
-// caller who finds no round running runs the next one itself, for everything
-// waiting, so an item alone pays no hand-over between threads. Every item gets its
-// own answer, and only once the round that holds it is done, so a round never
-// answers from before the item arrived.
+// Work that arrives together shares one round trip: each item waits in a queue while
+// the round before it runs, then one thread hands everything that waited to the
+// runner at once. Every item still gets its own answer, and only once the round that
+// holds it is done, so a round never answers from before the item arrived.
 #pragma once
 
 #include <condition_variable>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace olvane::site {
@@ -21,10 +20,18 @@ class Batches {
  public:
   // Answers every item of a round, setting `error` on those it fails; throws when
   // the round as a whole failed, which fails every item in it with that error.
-  // One round runs at a time.
   using Runner = std::function<void(const std::vector<Item*>& batch)>;
 
-  explicit Batches(Runner run) : run_(std::move(run)) {}
+  explicit Batches(Runner run) : run_(std::move(run)), thread_([this] { loop(); }) {}
+  // Answers every item already queued, then stops the thread.
+  ~Batches() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    queued_.notify_one();
+    thread_.join();
+  }
   Batches(const Batches&) = delete;
   Batches& operator=(const Batches&) = delete;
 
@@ -35,13 +42,8 @@ class Batches {
     waiting.item = std::move(item);
     std::unique_lock lock(mutex_);
     queue_.push_back(&waiting);
-    while (!waiting.answered) {
-      if (running_) {
-        waiting.wake.wait(lock);
-      } else {
-        runRound(lock);
-      }
-    }
+    queued_.notify_one();
+    waiting.done.wait(lock, [&] { return waiting.answered; });
     if (waiting.item.error) std::rethrow_exception(waiting.item.error);
     return std::move(waiting.item);
   }
@@ -51,36 +53,44 @@ class Batches {
   struct Waiting {
     Item item;
     bool answered = false;
-    std::condition_variable wake;
+    std::condition_variable done;
   };
 
-  // With the lock held and no round running: runs one for the whole queue.
-  void runRound(std::unique_lock<std::mutex>& lock) {
-    running_ = true;
+  void loop() {
     std::vector<Waiting*> batch;
-    batch.swap(queue_);
-    lock.unlock();
     std::vector<Item*> items;
-    for (Waiting* waiting : batch) items.push_back(&waiting->item);
-    try {
-      run_(items);
-    } catch (...) {
-      for (Item* item : items) item->error = std::current_exception();
+    while (true) {
+      {
+        std::unique_lock lock(mutex_);
+        queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        batch.swap(queue_);
+      }
+      items.clear();
+      for (Waiting* waiting : batch) items.push_back(&waiting->item);
+      try {
+        run_(items);
+      } catch (...) {
+        for (Item* item : items) item->error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        for (Waiting* waiting : batch) {
+          waiting->answered = true;
+          waiting->done.notify_one();
+        }
+      }
+      batch.clear();
     }
-    lock.lock();
-    running_ = false;
-    for (Waiting* waiting : batch) {
-      waiting->answered = true;
-      waiting->wake.notify_one();
-    }
-    // Someone who came meanwhile runs the next round.
-    if (!queue_.empty()) queue_.front()->wake.notify_one();
   }
 
   Runner run_;
   std::mutex mutex_;
+  std::condition_variable queued_;
   std::vector<Waiting*> queue_;
-  bool running_ = false;
+  bool stopping_ = false;
+  // Last, so that the thread starts once everything it uses is there.
+  std::thread thread_;
 };
 
 }  // namespace olvane::site

@@ -205,9 +205,15 @@ PgStore::PgStore(const std::string& conninfo)
   listener_->exec(kListen);
   reload(*listener_);
   listenThread_ = std::thread([this] { listen(); });
+  scoreWriter_ = std::make_unique<GroupCommit>(
+      [this](const std::vector<QueuedPost*>& batch) { writeScores(batch); });
+  tokenChecks_ = std::make_unique<Batches<TokenCheck>>(
+      [this](const std::vector<TokenCheck*>& batch) { checkTokens(batch); });
 }
 
 PgStore::~PgStore() {
+  tokenChecks_.reset();
+  scoreWriter_.reset();
   stopping_ = true;
   listenThread_.join();
 }
@@ -321,7 +327,7 @@ std::optional<int64_t> PgStore::tokenOwner(std::string_view hash, int64_t nowMs)
   TokenCheck check;
   check.hash = hash;
   check.nowMs = nowMs;
-  return tokenChecks_.submit(std::move(check)).owner;
+  return tokenChecks_->submit(std::move(check)).owner;
 }
 
 void PgStore::checkTokens(const std::vector<TokenCheck*>& batch) {
@@ -345,7 +351,7 @@ void PgStore::dropExpiredTokens(int64_t nowMs) { pool_.lease()->run(kDropExpired
 
 std::optional<PostedScore> PgStore::changeScore(int64_t accountId, int64_t nowMs,
                                                 const ScoreRule& rule) {
-  return scoreWriter_.submit(accountId, nowMs, rule);
+  return scoreWriter_->submit(accountId, nowMs, rule);
 }
 
 std::variant<PostedScore, PostRefused> PgStore::postScore(std::string_view tokenHash, int64_t nowMs,
@@ -357,7 +363,7 @@ std::variant<PostedScore, PostRefused> PgStore::postScore(std::string_view token
   post.limit = &shared;
   post.nowMs = nowMs;
   post.rule = &rule;
-  post = scoreWriter_.submit(std::move(post));
+  post = scoreWriter_->submit(std::move(post));
   if (post.tooMany) return PostRefused::kTooManyPosts;
   if (!post.result) return PostRefused::kUnknownToken;
   return std::move(*post.result);

@@ -96,9 +96,9 @@ class PgStore : public Store {
   std::unique_ptr<PgConnection> listener_;
   std::atomic<bool> stopping_ = false;
   std::thread listenThread_;
-  GroupCommit scoreWriter_{[this](const std::vector<QueuedPost*>& batch) { writeScores(batch); }};
-  Batches<TokenCheck> tokenChecks_{
-      [this](const std::vector<TokenCheck*>& batch) { checkTokens(batch); }};
+  // Last, so that their threads stop before the connections they use close.
+  std::unique_ptr<GroupCommit> scoreWriter_;
+  std::unique_ptr<Batches<TokenCheck>> tokenChecks_;
 };
 
 }  // namespace olvane::site

@@ -110,6 +110,8 @@ SqliteStore::SqliteStore(const std::string& file) : path_(file) {
     loadMemory();
   }
   checkpoints_ = std::make_unique<BackgroundCheckpoints>(*writer_, path_);
+  scoreWriter_ = std::make_unique<GroupCommit>(
+      [this](const std::vector<QueuedPost*>& batch) { writeScores(batch); });
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -257,7 +259,7 @@ void SqliteStore::dropExpiredTokens(int64_t nowMs) {
 
 std::optional<PostedScore> SqliteStore::changeScore(int64_t accountId, int64_t nowMs,
                                                     const ScoreRule& rule) {
-  return scoreWriter_.submit(accountId, nowMs, rule);
+  return scoreWriter_->submit(accountId, nowMs, rule);
 }
 
 std::variant<PostedScore, PostRefused> SqliteStore::postScore(std::string_view tokenHash,

@@ -76,10 +76,9 @@ class SqliteStore : public Store {
   std::mutex readersMutex_;
   std::vector<std::unique_ptr<Reader>> idleReaders_;
 
-  GroupCommit scoreWriter_{[this](const std::vector<QueuedPost*>& batch) { writeScores(batch); }};
-
-  // Last, so that its thread stops before the connection it uses closes.
+  // Last, so that their threads stop before the connection they use closes.
   std::unique_ptr<BackgroundCheckpoints> checkpoints_;
+  std::unique_ptr<GroupCommit> scoreWriter_;
 };
 
 }  // namespace olvane::site
