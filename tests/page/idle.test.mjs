@@ -73,8 +73,10 @@ test("without focus the decorations step a few times a second, and run again wit
   assert.deepEqual(await decorations(page), calm, "nothing moves between two steps");
   await game.run(1000);
   const stepped = await decorations(page);
+  // Animation times are fractions of a millisecond, so their differences are
+  // compared to the microsecond.
   assert.deepEqual(
-    stepped.map((a, i) => a.time - calm[i].time),
+    stepped.map((a, i) => Math.round((a.time - calm[i].time) * 1000) / 1000),
     calm.map(() => 1000),
     "four steps of 250 ms in a second",
   );
