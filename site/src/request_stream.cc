@@ -5,6 +5,13 @@
 
 namespace olvane::site {
 
+namespace {
+
+// Beyond this, gathered bytes go at once: a streamed file is not held in memory.
+constexpr size_t kGatherAtMost = 64 * 1024;
+
+}  // namespace
+
 RequestStream::RequestStream(Connection& connection, size_t requestBytes,
                              const ConnectionLimits& limits)
     : connection_(connection), requestBytes_(requestBytes), limits_(limits) {}
@@ -16,13 +23,6 @@ ssize_t RequestStream::read(char* ptr, size_t size) {
   read_ += count;
   return static_cast<ssize_t>(count);
 }
-
-namespace {
-
-// Beyond this, gathered bytes go at once: a streamed file is not held in memory.
-constexpr size_t kGatherAtMost = 64 * 1024;
-
-}  // namespace
 
 ssize_t RequestStream::write(const char* ptr, size_t size) {
   if (failed_) return -1;

@@ -28,12 +28,13 @@ export DISPLAY=":$display"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 # The window list is the last thing openbox sets up, and what the window tests read.
+window_list_up() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; }
 for _ in $(seq 1200); do
-  xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && break
+  window_list_up && break
   kill -0 "$wm" 2>/dev/null || break
   sleep 0.05
 done
-if ! xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; then
+if ! window_list_up; then
   echo "with-display: openbox did not come up:" >&2
   cat "$work/openbox.log" >&2
   exit 1
