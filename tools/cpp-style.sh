@@ -3,7 +3,9 @@
 # sources live in the build folder and are not ours to style).
 #   tools/cpp-style.sh naming BUILD_DIR   one naming style, by clang-tidy (.clang-tidy);
 #                                         headers are checked through the files that
-#                                         include them
+#                                         include them, and a file is checked again
+#                                         only when it or a header it includes
+#                                         changed (tools/cpp-naming.mjs)
 #   tools/cpp-style.sh format             clang-format leaves every file unchanged
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,14 +17,8 @@ case "$check" in
     build=${2:?the build folder}
     command -v clang-tidy >/dev/null || { echo "cpp-style: clang-tidy is missing (scripts/setup.sh installs it)" >&2; exit 1; }
     [ -f "$build/compile_commands.json" ] || { echo "cpp-style: no $build/compile_commands.json" >&2; exit 1; }
-    out=$(mktemp)
-    trap 'rm -f "$out"' EXIT
-    status=0
-    printf '%s\n' "${sources[@]}" | grep '\.cc$' |
-      xargs -P "$(nproc)" -n 8 clang-tidy -p "$build" --quiet >"$out" 2>&1 || status=$?
-    grep -v -e '^[0-9]* warnings\? generated\.$' -e '^Suppressed ' -e '^Use -header-filter' \
-      -e 'warnings treated as errors$' "$out" || true
-    exit "$status"
+    mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cc$')
+    node tools/cpp-naming.mjs "$build" "${units[@]}"
     ;;
   format)
     command -v clang-format >/dev/null || { echo "cpp-style: clang-format is missing (scripts/setup.sh installs it)" >&2; exit 1; }
