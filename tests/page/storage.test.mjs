@@ -49,6 +49,15 @@ async function pressCard(page) {
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
+/**
+ * The counter once the game has painted it, which comes with a frame after the load.
+ * @param {import("playwright-core").Page} page
+ */
+async function counter(page) {
+  await page.waitForFunction(() => document.getElementById("olvanen")?.textContent !== "");
+  return page.textContent("#olvanen");
+}
+
 /** Half-second saves need frames: a few of them pass in this time. */
 const SEVERAL_SAVES_MS = 2000;
 
@@ -69,14 +78,14 @@ test("a read that fails at start never leads to a save over the record", async (
     }, record),
   );
   await page.waitForLoadState("load");
-  assert.equal(await page.textContent("#olvanen"), "0", "the game plays on in memory");
+  assert.equal(await counter(page), "0", "the game plays on in memory");
   await pressCard(page);
   await page.waitForTimeout(SEVERAL_SAVES_MS);
   assert.equal(await page.evaluate(() => localStorage.getItem("olvaneSave")), record);
 
   await page.reload();
   await page.waitForLoadState("load");
-  assert.equal(await page.textContent("#olvanen"), "4.32", "a later start finds the record");
+  assert.equal(await counter(page), "4.32", "a later start finds the record");
   assert.equal(await page.textContent("#olvaneu"), "k");
   assert.deepEqual(errors, []);
   await context.close();
@@ -158,7 +167,7 @@ test("with the site's storage blocked the game plays in memory, and the record w
     }
   }
   try {
-    assert.equal(await start(false, (page) => page.textContent("#olvanen")), "777");
+    assert.equal(await start(false, counter), "777");
     const denied = await start(true, async (page) => {
       const read = await page.evaluate(() => {
         try {
@@ -173,7 +182,7 @@ test("with the site's storage blocked the game plays in memory, and the record w
       return [read, await page.textContent("#olvanen")];
     });
     assert.deepEqual(denied, ["SecurityError", "1"], "a new game in memory");
-    assert.equal(await start(false, (page) => page.textContent("#olvanen")), "777");
+    assert.equal(await start(false, counter), "777");
   } finally {
     await server.close();
     await rm(profile, { recursive: true, force: true });

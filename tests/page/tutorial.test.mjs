@@ -212,9 +212,10 @@ test("the card goes beside its target, centred off it on a phone, and follows a 
   await page.setViewportSize({ width: 390, height: 844 });
   await resized();
   assert.deepEqual(await placed(page, "cardwrap"), { spotOnTarget: true, side: "centre" });
+  // Where the card lands: its box still glides there for a while.
   const [cardBottom, tutoTop] = await page.evaluate(() => [
     /** @type {Element} */ (document.getElementById("cardwrap")).getBoundingClientRect().bottom,
-    /** @type {Element} */ (document.getElementById("tuto")).getBoundingClientRect().top,
+    parseFloat(/** @type {HTMLElement} */ (document.getElementById("tuto")).style.top),
   ]);
   assert.ok(
     tutoTop >= cardBottom,
