@@ -9,21 +9,27 @@ import { startBrowser } from "../page/browser.mjs";
 import { openGame } from "../page/game.mjs";
 import { buildPage, startSite } from "./site.mjs";
 
-/** How late the site answers: past the client's 8 s limit. */
-const LATE_MS = 9000;
-
-/** @type {{ close: () => Promise<void>, browser: Awaited<ReturnType<typeof startBrowser>> }} */
+/**
+ * @type {{
+ *   close: () => Promise<void>,
+ *   browser: Awaited<ReturnType<typeof startBrowser>>,
+ *   answerLate: () => Promise<unknown>,
+ * }}
+ */
 let world;
 before(async () => {
   const pageDir = await mkdtemp(join(tmpdir(), "olvane-page-"));
   const browser = await startBrowser(pageDir);
   const site = await startSite(new URL(browser.url).origin);
   await site.account("lent", "secret-lent");
-  /** @type {NodeJS.Timeout[]} */
-  const late = [];
-  // In front of the real site: the same answers, 9 s late (preflights on time).
+  /** @type {(() => Promise<unknown>)[]} */
+  let held = [];
+  // In front of the real site: the same answers, held until the test lets them go
+  // (preflights on time).
   const proxy = createServer((incoming, outgoing) => {
-    const forward = () =>
+    // Over once the answer went out, or the page gave up and closed the connection.
+    const over = new Promise((done) => outgoing.on("close", done));
+    const forward = () => {
       incoming.pipe(
         request(site.url + (incoming.url ?? "/"), {
           method: incoming.method,
@@ -35,16 +41,23 @@ before(async () => {
           })
           .on("error", () => outgoing.destroy()),
       );
+      return over;
+    };
     if (incoming.method === "OPTIONS") forward();
-    else late.push(setTimeout(forward, LATE_MS));
+    else held.push(forward);
   });
   await new Promise((listening) => proxy.listen(0, "127.0.0.1", () => listening(null)));
   const address = /** @type {import("node:net").AddressInfo} */ (proxy.address());
   await buildPage(pageDir, `http://127.0.0.1:${address.port}`);
   world = {
     browser,
+    /** Sends the held requests on to the site; done once their answers went out. */
+    answerLate() {
+      const late = held;
+      held = [];
+      return Promise.all(late.map((forward) => forward()));
+    },
     async close() {
-      late.forEach(clearTimeout);
       proxy.closeAllConnections();
       proxy.close();
       await browser.close();
@@ -55,7 +68,7 @@ before(async () => {
 });
 after(() => world?.close());
 
-test("a site that answers after 9 s fails the sign-in at the 8 s limit", async () => {
+test("a site that answers after the 8 s limit fails the sign-in at the limit", async () => {
   const game = await openGame(world.browser, { askAccount: true });
   const { page } = game;
   await page.fill("#cnxid", "lent");
@@ -71,7 +84,7 @@ test("a site that answers after 9 s fails the sign-in at the 8 s limit", async (
   assert.equal(await page.getAttribute("#cnx", "class"), "overlay on");
   assert.equal(await game.text("#cnxok"), "SE CONNECTER");
   // The late answer, when it comes, changes nothing.
-  await page.waitForTimeout(LATE_MS - 7000);
+  await world.answerLate();
   assert.equal(await page.evaluate(() => localStorage.getItem("olvaneJeton")), null);
   await game.context.close();
 });
