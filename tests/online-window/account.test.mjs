@@ -17,7 +17,7 @@ import {
 } from "../../shell/host/tests/driver.mjs";
 
 /** The address the page was bundled with (see this folder's CMakeLists.txt). */
-const SITE_URL = process.env.OLVANE_ONLINE_TEST_SITE ?? "https://127.0.0.1:47831";
+const SITE_URL = process.env.OLVANE_ONLINE_TEST_SITE ?? "https://127.0.0.1:27831";
 const WITH_AUTHORITY = fileURLToPath(new URL("with-authority.sh", import.meta.url));
 const PASSWORD = "secret-partout";
 const ZOE = "Zoé Martin/2";

@@ -1,7 +1,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { UNREACHABLE } from "../../online/api.js";
-import { startWorld, stored, waitFor, watchScoreCalls } from "./world.mjs";
+import { startWorld, stored, waitFor, watchScoreAnswers, watchScoreCalls } from "./world.mjs";
 
 const ZOE = "Zoé Martin/2";
 const MARKUP = "<img src=x onerror=alert(1)>";
@@ -39,12 +39,17 @@ async function openSignedIn(name, record = {}) {
   const token = await world.site.signIn(name, PASSWORD);
   /** @type {string[]} */
   let calls = [];
+  /** @type {string[]} */
+  let answers = [];
   const game = await world.open({
     record,
     keys: { olvaneJeton: token, olvaneCompte: name },
-    init: async (page) => void (calls = watchScoreCalls(page)),
+    init: async (page) => {
+      calls = watchScoreCalls(page);
+      answers = watchScoreAnswers(page);
+    },
   });
-  return { ...game, token, calls };
+  return { ...game, token, calls, answers };
 }
 
 /** @param {import("playwright-core").Page} page */
@@ -161,11 +166,16 @@ test("a reset of the leaderboard is kept and sent back with the next scores", as
   const record = '{"total":10,"seenReset":1e999}';
   /** @type {string[]} */
   let calls = [];
+  /** @type {string[]} */
+  let answers = [];
   const game = await world.open({
     keys: { olvaneSave: record, olvaneJeton: token, olvaneCompte: "sans" },
-    init: async (page) => void (calls = watchScoreCalls(page)),
+    init: async (page) => {
+      calls = watchScoreCalls(page);
+      answers = watchScoreAnswers(page);
+    },
   });
-  await waitFor(() => calls.length === 2);
+  await waitFor(() => answers.length === 2);
   assert.ok(calls.includes('POST {"total":10,"seenReset":0}'), calls.join());
   const moment = await world.site.resetLeaderboard();
   await game.run(120_000);
@@ -201,7 +211,7 @@ test("a 401 signs out, from a score post, a leaderboard read or the sign-out but
   for (const [name, action] of cases) {
     await t.test(name, async () => {
       const game = await openSignedIn(`joueur ${10 + cases.findIndex((c) => c[0] === name)}`);
-      await waitFor(() => game.calls.length === 2);
+      await waitFor(() => game.answers.length === 2);
       // The token ends on the site, as a sign-out elsewhere or an expiry would end it.
       await world.site.request("/api/app/clicker", { method: "DELETE", token: game.token });
       await action(game);

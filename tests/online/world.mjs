@@ -44,6 +44,26 @@ export function watchScoreCalls(page) {
 }
 
 /**
+ * Score calls the site has answered, or that failed, as "METHOD status": once a
+ * test has seen them here, what it does to the site next cannot overtake them.
+ * @param {import("playwright-core").Page} page
+ */
+export function watchScoreAnswers(page) {
+  /** @type {string[]} */
+  const answers = [];
+  const isScoreCall = (/** @type {import("playwright-core").Request} */ request) =>
+    request.url().endsWith("/api/app/clicker") && request.method() !== "OPTIONS";
+  page.on("requestfinished", async (request) => {
+    if (isScoreCall(request))
+      answers.push(`${request.method()} ${(await request.response())?.status()}`);
+  });
+  page.on("requestfailed", (request) => {
+    if (isScoreCall(request)) answers.push(`${request.method()} failed`);
+  });
+  return answers;
+}
+
+/**
  * Fills the sign-in form and submits it; resolves once the form has closed or shows
  * an error.
  * @param {import("playwright-core").Page} page
