@@ -40,9 +40,10 @@ struct App {
   PageDeaths pageDeaths;     // when the page's process died, for the reloads
   bool compositing = false;  // the run's rendering policy (renderer_probe.h)
   int exitCode = 0;
-  bool relaunch = false;        // the successor starts once, after the loop has ended
-  Source ending;                // the queued end of the loop
-  std::vector<Source> watches;  // signal watches and time limits
+  bool relaunch = false;         // the successor starts once, after the loop has ended
+  Source ending;                 // the end of the loop, queued for when the page answers
+  Ref<GCancellable> pageAnswer;  // the page's answer awaited before the end
+  std::vector<Source> watches;   // signal watches and time limits
   // Goes first when the run ends: it waits for its workers (updater_bridge.h).
   std::shared_ptr<Updates> updater;
 
@@ -54,8 +55,8 @@ struct App {
 
   // Ends the loop as a close does: the window and its web view go, then the loop.
   void end();
-  // Queues end() once, after what the page has already sent: the page gets its
-  // answer first, and a relaunch asked beside a close is not lost.
+  // Queues end() once, after everything the page has sent so far has been handled:
+  // the page gets its answer first, and a relaunch asked beside a close is not lost.
   void endSoon();
 };
 
