@@ -7,6 +7,10 @@ for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "with-display: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d)
+# One display starts at a time on this machine: two X servers choosing their display
+# number at the same moment can leave one that clients cannot reach.
+exec 4>"${TMPDIR:-/tmp}/olvane-with-display.lock"
+flock 4
 exec 3<>"$work/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
@@ -39,6 +43,8 @@ if ! window_list_up; then
   cat "$work/openbox.log" >&2
   exit 1
 fi
+flock -u 4
+exec 3>&- 4>&-
 status=0
 "$@" || status=$?
 kill -0 "$wm" 2>/dev/null || { echo "with-display: openbox ended during the run:" >&2; cat "$work/openbox.log" >&2; }
