@@ -198,7 +198,12 @@ function alive(pid) {
  * @param {string} [what] what the wait is for, in its time-out's message
  */
 export async function endProcess(pid, what = "the program to end") {
-  process.kill(pid, "SIGTERM");
+  try {
+    process.kill(pid, "SIGTERM");
+  } catch (error) {
+    // It ended by itself since it was last seen: nothing is left to end.
+    if (/** @type {NodeJS.ErrnoException} */ (error).code !== "ESRCH") throw error;
+  }
   await waitFor(() => !alive(pid), what);
 }
 
