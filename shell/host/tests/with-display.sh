@@ -7,15 +7,20 @@ for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "with-display: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d)
-# One display starts at a time on this machine: two X servers choosing their display
-# number at the same moment can leave one that clients cannot reach.
-exec 4>"${TMPDIR:-/tmp}/olvane-with-display.lock"
+# One display starts or stops at a time on this machine: an X server choosing its
+# display number while another starts or ends can be left unreachable.
+lock="${TMPDIR:-/tmp}/olvane-with-display.lock"
+exec 4>"$lock"
 flock 4
 exec 3<>"$work/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() {
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
+  # An X server removes its socket file as it ends: a display starting meanwhile
+  # could take the same number and lose its new socket to this end.
+  # Still starting, this run holds the lock already (and the X server holds it too).
+  flock 4 2>/dev/null || { exec 4>"$lock" && flock 4; }
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
