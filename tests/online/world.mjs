@@ -29,6 +29,10 @@ export async function startWorld() {
   };
 }
 
+/** A call to the site's score address, its preflight aside. @param {import("playwright-core").Request} request */
+const isScoreCall = (request) =>
+  request.url().endsWith("/api/app/clicker") && request.method() !== "OPTIONS";
+
 /**
  * Requests the page made to the site's score address, as "METHOD body".
  * @param {import("playwright-core").Page} page
@@ -37,8 +41,7 @@ export function watchScoreCalls(page) {
   /** @type {string[]} */
   const calls = [];
   page.on("request", (request) => {
-    if (request.url().endsWith("/api/app/clicker") && request.method() !== "OPTIONS")
-      calls.push(`${request.method()} ${request.postData() ?? ""}`.trim());
+    if (isScoreCall(request)) calls.push(`${request.method()} ${request.postData() ?? ""}`.trim());
   });
   return calls;
 }
@@ -51,8 +54,6 @@ export function watchScoreCalls(page) {
 export function watchScoreAnswers(page) {
   /** @type {string[]} */
   const answers = [];
-  const isScoreCall = (/** @type {import("playwright-core").Request} */ request) =>
-    request.url().endsWith("/api/app/clicker") && request.method() !== "OPTIONS";
   page.on("requestfinished", async (request) => {
     if (isScoreCall(request))
       answers.push(`${request.method()} ${(await request.response())?.status()}`);
