@@ -115,12 +115,15 @@ export function per() {
   return (1 + cps() * 0.01) * repMult() * boostMult("clic") * buffClic();
 }
 
-/** The current rank row; its index in RANKS is the rank number. */
-export function rank() {
+/** The rank row reached with `total` olvane earned in a life. @param {number} total */
+export function rankFor(total) {
   let current = RANKS[0];
-  for (const row of RANKS) if (row[0] <= S.total) current = row;
+  for (const row of RANKS) if (row[0] <= total) current = row;
   return current;
 }
+
+/** The current rank row; its index in RANKS is the rank number. */
+export const rank = () => rankFor(S.total);
 
 /** Index of the current rank, 0 to 12. */
 export const rankIndex = () => RANKS.indexOf(rank());

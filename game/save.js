@@ -5,6 +5,7 @@ import { S } from "./state.js";
 import { COMBO_MAX } from "./clicks.js";
 import { screen } from "./present.js";
 import { FAILED, read, store, write } from "./store.js";
+import { keepCopy, readCopiesAgain, rollCopies } from "./copies.js";
 
 export const SAVE_KEY = "olvaneSave";
 /**
@@ -147,6 +148,7 @@ const FIELDS = {
   battus: idMap(() => ({})),
   fondPose: flag,
   seenReset: number(zero),
+  siteSave: count,
   at: number(now),
 };
 
@@ -156,8 +158,11 @@ const FIELDS = {
  * player may still have, so the game plays on in memory instead.
  */
 let recordSafe = true;
-/** Once a reset is confirmed nothing may write the record back. */
-let resetting = false;
+/**
+ * Once the page is to start again on another record (a confirmed reset, a game put
+ * in its place), nothing may write this one back.
+ */
+let leaving = false;
 /** A full storage is told once per run. */
 let toldFull = false;
 
@@ -189,6 +194,8 @@ function keepAside(text) {
  */
 export function loadState(wallNow) {
   recordSafe = true;
+  leaving = false;
+  readCopiesAgain();
   toldFull = false;
   const text = read(SAVE_KEY);
   if (text === FAILED) recordSafe = false;
@@ -242,12 +249,15 @@ export const serialize = () => JSON.stringify(S);
  * read again first: once the key holds nothing, saves may start.
  */
 export function saveState() {
-  if (resetting) return;
+  if (leaving) return;
   if (!recordSafe) {
     if (read(SAVE_KEY) !== null) return;
     recordSafe = true;
   }
-  if (write(SAVE_KEY, serialize()) === "full") tellFull();
+  const record = serialize();
+  const written = write(SAVE_KEY, record);
+  if (written === "ok") rollCopies(record);
+  else if (written === "full") tellFull();
 }
 
 function tellFull() {
@@ -266,7 +276,22 @@ export const RESET_QUESTION = "Tout remettre à zéro, réputation et sucre comp
  */
 export function resetGame(confirm, reload) {
   if (!confirm(RESET_QUESTION)) return;
-  resetting = true;
+  leaving = true;
   store(SAVE_KEY, null);
   reload();
+}
+
+/**
+ * Puts another game in place of this one, the way a stored record is loaded: this
+ * game is copied first, the other is written under the record's key and the page
+ * starts again on it. False when the storage refuses either: the game stays.
+ * @param {string} record the other game's JSON text
+ * @param {string} why what the copy of this game is kept before
+ * @param {() => void} reload
+ */
+export function replaceGame(record, why, reload) {
+  if (!keepCopy(serialize(), why) || write(SAVE_KEY, record) !== "ok") return false;
+  leaving = true;
+  reload();
+  return true;
 }

@@ -302,6 +302,7 @@ test("saving writes the 34 keys in order with exact values", () => {
     "battus",
     "fondPose",
     "seenReset",
+    "siteSave",
     "at",
   ]);
   assert.equal(saved.olvane, 0.30000000000000004);

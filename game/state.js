@@ -37,6 +37,7 @@
  * @property {Record<string, unknown>} battus opponent id to true
  * @property {boolean} fondPose
  * @property {number} seenReset
+ * @property {number} siteSave the account site's save this game carries on from, 0 for none
  * @property {number} at wall-clock time of the last half-second save
  */
 
@@ -80,6 +81,7 @@ export const S = {
   battus: {},
   fondPose: false,
   seenReset: 0,
+  siteSave: 0,
   at: 0,
 };
 

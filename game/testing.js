@@ -5,6 +5,9 @@ import { screen } from "./present.js";
 import { usePlatform } from "./platform.js";
 import { hostOver, useHost } from "./host.js";
 import { startGame } from "./startup.js";
+import { S } from "./state.js";
+import { BOOSTS, FOES, SKINS, UP } from "./tables.js";
+import { TROPHIES } from "./trophies.js";
 
 /** A Web Storage stand-in over a Map; `failing` makes every access throw. */
 export function memoryStorage({ failing = false } = {}) {
@@ -200,4 +203,30 @@ export function useHostBridge(options = {}) {
   const { bridge, calls } = fakeBridge(options);
   useHost(hostOver(bridge));
   return calls;
+}
+
+/**
+ * A late-game record: every building in thousands with sugar levels, every boost,
+ * appearance, trophy and opponent, and amounts near the top of the scale.
+ */
+export function everythingOwned() {
+  return {
+    ...JSON.parse(JSON.stringify(S)),
+    olvane: 4.2e61,
+    total: 9.87e62,
+    ever: 1.234e64,
+    clicks: 987_654,
+    rep: 5.6e12,
+    lives: 41,
+    wins: 777,
+    tuto: true,
+    owned: Object.fromEntries(UP.map((u, i) => [u.id, 4000 + 37 * i])),
+    niveaux: Object.fromEntries(UP.map((u) => [u.id, 120])),
+    boosts: Object.fromEntries(BOOSTS.map((b) => [b.id, true])),
+    skins: Object.fromEntries(SKINS.map((k) => [k.id, true])),
+    skin: SKINS.at(-1)?.id ?? "base",
+    won: TROPHIES.map(() => true),
+    battus: Object.fromEntries(FOES.map((f) => [f.id, true])),
+    at: 1_765_700_000_000,
+  };
 }
