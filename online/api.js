@@ -25,17 +25,28 @@ export function useFetch(fetcher) {
 
 /**
  * @typedef {object} CallOptions
- * @property {"GET" | "POST" | "DELETE"} [method]
+ * @property {"GET" | "POST" | "PUT" | "DELETE"} [method]
  * @property {string} [body] a JSON text
  * @property {Record<string, string>} [headers] added last, over the two of every call
  */
+
+/** A call the site answered with an error status; `body` is what it said. */
+export class SiteError extends Error {
+  /** @param {number} status @param {string} body */
+  constructor(status, body) {
+    super(`HTTP ${status} ${[...body].slice(0, BODY_QUOTE).join("")}`);
+    this.status = status;
+    this.body = body;
+  }
+}
 
 /** @param {unknown} error */
 const messageOf = (error) => (error instanceof Error ? error.message : String(error));
 
 /**
  * Sends one request to the site and yields its decoded JSON answer, or undefined
- * for 204. Fails with an Error whose message is the text the player may read.
+ * for 204. Fails with an Error whose message is the text the player may read, a
+ * `SiteError` when the site answered with an error status.
  * @param {string} chemin path beginning with "/"
  * @param {CallOptions} [options]
  * @returns {Promise<unknown>}
@@ -69,8 +80,7 @@ export async function api(chemin, options = {}) {
     throw new Error(SESSION_EXPIRED);
   }
   if (!answer.ok) {
-    const body = await answer.text().catch(() => "");
-    throw new Error(`HTTP ${answer.status} ${[...body].slice(0, BODY_QUOTE).join("")}`);
+    throw new SiteError(answer.status, await answer.text().catch(() => ""));
   }
   if (answer.status === 204) return undefined;
   try {

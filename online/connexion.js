@@ -1,10 +1,13 @@
 // Sign-in, with the one-time credit of the olvane that the site's account holds
-// beyond the game's own lifetime total.
+// beyond the game's own lifetime total. When the account keeps a game this one does
+// not carry on from, the player first chooses which plays on; a game loaded from
+// the site already holds what the site counted, and is credited nothing.
 import { earn, lifetime } from "../game/state.js";
 import { fmt } from "../game/formulas.js";
 import { saveState } from "../game/save.js";
 import { screen } from "../game/present.js";
 import { api } from "./api.js";
+import { choixALaConnexion } from "./saves.js";
 import { retiensSession } from "./session.js";
 import { SITE_NAME } from "./site.js";
 
@@ -22,7 +25,8 @@ export function ecart(siteTotal) {
 }
 
 /**
- * Signs in, credits the site's progress, saves the record and yields the answer.
+ * Signs in, settles which game plays on, credits the site's progress, saves the
+ * record and yields the answer.
  * Fails with the client's message.
  * @param {string} identifiant pseudo or e-mail, trimmed by the form
  * @param {string} motDePasse as typed
@@ -36,6 +40,7 @@ export async function connexion(identifiant, motDePasse) {
   );
   if (typeof answer?.token !== "string" || answer.token === "") throw new Error(NO_TOKEN);
   retiensSession(answer.token, typeof answer.username === "string" ? answer.username : "");
+  if (!(await choixALaConnexion())) return answer;
   const gap = ecart(answer.total);
   if (gap > 0) {
     earn(gap);

@@ -4,6 +4,7 @@ import { S, lifetime, play } from "../game/state.js";
 import { platform } from "../game/platform.js";
 import { screen } from "../game/present.js";
 import { api } from "./api.js";
+import { envoieSauvegarde } from "./saves.js";
 import { account, connecte, deconnecte } from "./session.js";
 
 export const SCORE_PATH = "/api/app/clicker";
@@ -82,16 +83,21 @@ export async function quitteCompte() {
   deconnecte();
 }
 
-/** Posts now and reads the leaderboard: at launch when signed in, and after a sign-in. */
+/**
+ * Posts now, sends the game and reads the leaderboard: at launch when signed in,
+ * and after a sign-in.
+ */
 export function synchronise() {
   void posteScore();
+  void envoieSauvegarde();
   void litClassement();
 }
 
-/** Posts every two minutes from now on, while someone is signed in at that moment. */
+/** Posts and sends the game every two minutes from now on, while someone is signed in then. */
 export function lanceSynchro() {
   const tick = () => {
     void posteScore();
+    void envoieSauvegarde();
     platform.later(tick, POST_EVERY_MS);
   };
   platform.later(tick, POST_EVERY_MS);

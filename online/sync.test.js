@@ -2,10 +2,12 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { S, play } from "../game/state.js";
 import { SESSION_EXPIRED } from "./api.js";
+import { SAVE_PATH } from "./saves.js";
 import { account } from "./session.js";
 import {
   FRESH_MS,
   POST_EVERY_MS,
+  SCORE_PATH,
   TOP_SIZE,
   lanceSynchro,
   litClassement,
@@ -132,7 +134,7 @@ test("the tab reads again only when the last read is over 20 s old", async () =>
   assert.equal(sent.length, 2);
 });
 
-test("the score goes out every two minutes while someone is signed in", async () => {
+test("the score and the game go out every two minutes while someone is signed in", async () => {
   const { fake } = onlineGame();
   const sent = siteReplies();
   lanceSynchro();
@@ -142,11 +144,13 @@ test("the score goes out every two minutes while someone is signed in", async ()
   fake.advance(POST_EVERY_MS - 1);
   assert.equal(sent.length, 0);
   fake.advance(1);
-  fake.advance(POST_EVERY_MS);
   assert.deepEqual(
-    sent.map((s) => s.method),
-    ["POST", "POST"],
+    sent.map((s) => `${s.method} ${new URL(s.address).pathname}`),
+    [`POST ${SCORE_PATH}`, `PUT ${SAVE_PATH}`],
   );
+  await new Promise((settle) => setImmediate(settle));
+  fake.advance(POST_EVERY_MS);
+  assert.equal(sent.filter((s) => s.method === "POST").length, 2);
 });
 
 test("signing out waits for the site's answer, whatever it is, then forgets the token", async (t) => {

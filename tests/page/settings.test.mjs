@@ -30,6 +30,7 @@ test("RÉGLAGES opens the panel; FERMER, the dark surround and Escape close it",
       "Opacité du fond 0 % à 100 % fond 50%",
       "Revoir le tutoriel 5 étapes tuto",
       "Effacer la partie olvane, bâtiments, réputation, sucre reset",
+      "Sauvegardes copies, site, export et import ouvrir",
       "FERMER",
     ],
   );
@@ -65,11 +66,11 @@ test("the keyboard reaches every panel button, presses it, and shows where it is
   assert.equal(await panelOpen(page), true);
   /** @type {string[]} */
   const path = [];
-  for (let i = 0; i < 6; i++) {
+  for (let i = 0; i < 7; i++) {
     path.push(await page.evaluate(() => document.activeElement?.id ?? ""));
     await page.keyboard.press("Tab");
   }
-  assert.deepEqual(path, ["mute", "bgson", "bgop", "revoir", "reset", "fermeparams"]);
+  assert.deepEqual(path, ["mute", "bgson", "bgop", "revoir", "reset", "savouvre", "fermeparams"]);
   // The focus mark is the theme's lime; the same button without focus has none.
   await page.focus("#bgop");
   await page.keyboard.press("Space");

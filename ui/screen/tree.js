@@ -3,6 +3,7 @@
 // states on these elements; the lists, effects and parasites come and go inside them.
 import { DUREE } from "../../game/tables.js";
 import { el } from "./dom.js";
+import { savesBox } from "../saves/box.js";
 
 /** Marks an element that only decorates: screen readers pass it by. */
 const HIDDEN = { "aria-hidden": "true" };
@@ -278,6 +279,7 @@ function settings() {
       settingsRow("Opacité du fond", "0 % à 100 %", "bgop", "fond 50%"),
       settingsRow("Revoir le tutoriel", "5 étapes", "revoir", "tuto"),
       settingsRow("Effacer la partie", "olvane, bâtiments, réputation, sucre", "reset", "reset"),
+      settingsRow("Sauvegardes", "copies, site, export et import", "savouvre", "ouvrir"),
       el(
         "div",
         { cls: "prow" },
@@ -319,5 +321,6 @@ export function buildScreen() {
     updateBanner(),
     signIn(),
     settings(),
+    savesBox(),
   );
 }

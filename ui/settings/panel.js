@@ -6,6 +6,7 @@ import { tutoGo } from "../../game/tutorial.js";
 import { byId, setText } from "../screen/dom.js";
 import { closeDialog, openDialog } from "../screen/focus.js";
 import { placeCurrentLine } from "../views/tabs.js";
+import { closeSaves } from "../saves/panel.js";
 
 /** The texts of the sound and opacity buttons, and the background's opacity. */
 export function reglages() {
@@ -65,7 +66,8 @@ export function wirePanel() {
   window.addEventListener(
     "keydown",
     (event) => {
-      if (event.key === "Escape") closePanel();
+      // The saves box opens over the settings: Escape closes the top one.
+      if (event.key === "Escape") closeSaves() || closePanel();
       else if (event.key === "F11") {
         event.preventDefault();
         pleinEcran();
