@@ -8,7 +8,8 @@ namespace olvane::site {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kMethods = {"GET", "POST", "DELETE"};
+// PUT uploads a saved game.
+constexpr std::array<std::string_view, 4> kMethods = {"GET", "POST", "PUT", "DELETE"};
 // The page sends its JSON type and the bearer token on every call.
 constexpr std::array<std::string_view, 2> kHeaders = {"authorization", "content-type"};
 
@@ -59,7 +60,7 @@ CorsAnswer decideCors(const std::vector<std::string>& allowed, std::string_view 
       answer.refused = true;
       return answer;
     }
-    answer.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, DELETE");
+    answer.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE");
     answer.headers.emplace_back("Access-Control-Allow-Headers", "Authorization, Content-Type");
     answer.headers.emplace_back("Access-Control-Max-Age", "600");
   }

@@ -6,6 +6,7 @@
 #include "site/src/files.h"
 #include "site/src/leaderboard.h"
 #include "site/src/pages.h"
+#include "site/src/saves.h"
 #include "site/src/score_posts.h"
 #include "site/src/sign_in.h"
 #include "site/src/sign_up.h"
@@ -95,6 +96,17 @@ HttpResponse Site::route(const HttpRequest& request, const std::vector<std::stri
       if (method == "DELETE") return signOut(context_, request);
       return methodNotAllowed("GET, POST, DELETE");
     }
+    if (segments[2] == "save") {
+      if (method == "PUT") return putSave(context_, request);
+      if (reads) return readLatestSave(context_, request);
+      return methodNotAllowed("GET, PUT");
+    }
+    if (segments[2] == "saves")
+      return reads ? listSaves(context_, request) : methodNotAllowed("GET");
+  }
+  if (segments.size() == 4 && segments[0] == "api" && segments[1] == "app" &&
+      segments[2] == "saves") {
+    return reads ? readSave(context_, request, segments[3]) : methodNotAllowed("GET");
   }
   if (segments.size() == 2 && segments[0] == "api" && segments[1] == "health") {
     return reads ? health(context_) : methodNotAllowed("GET");

@@ -35,6 +35,8 @@ struct SiteConfig {
   std::string filesDir;
   int64_t tokenLifetimeMs = 30 * kDayMs;
   size_t postsPerMinute = 6;
+  // Saved games one account may upload a minute.
+  size_t savesPerMinute = 10;
   size_t signUpsPerHour = 5;
   CapRule cap;
   SignInLimits signIn;

@@ -18,6 +18,7 @@ SiteContext::SiteContext(Store& store, SiteConfig settings)
     : store(store),
       config(withDefaults(std::move(settings))),
       posts(config.makeLimit("posts", config.postsPerMinute, 60'000)),
+      saves(config.makeLimit("saves", config.savesPerMinute, 60'000)),
       signUps(config.makeLimit("sign-ups", config.signUpsPerHour, 3'600'000)),
       signIns(config.signIn, config.makeLimit) {}
 

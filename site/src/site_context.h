@@ -23,6 +23,7 @@ struct SiteContext {
   Store& store;
   const SiteConfig config;
   std::unique_ptr<Limit> posts;
+  std::unique_ptr<Limit> saves;
   std::unique_ptr<Limit> signUps;
   SignInThrottle signIns;
   TopJson topJson;

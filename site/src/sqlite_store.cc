@@ -1,13 +1,21 @@
 #include "site/src/sqlite_store.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
+
+#include "site/src/save_keeping.h"
 
 namespace olvane::site {
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
+// Each migration brings the file one version further, and PRAGMA user_version
+// counts those applied. The first one only creates what is missing, so that a
+// file made before versions were counted (version 0, its tables there) goes
+// through it unchanged.
+constexpr const char* kMigrations[] = {
+    R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
   id INTEGER PRIMARY KEY,
   name TEXT NOT NULL UNIQUE COLLATE NOCASE,
@@ -29,7 +37,31 @@ CREATE TABLE IF NOT EXISTS tokens (
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS tokens_by_account ON tokens (account_id);
 CREATE TABLE IF NOT EXISTS resets (at INTEGER PRIMARY KEY);
-)sql";
+)sql",
+    R"sql(
+CREATE TABLE saves (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,
+  saved_at INTEGER NOT NULL,
+  device TEXT NOT NULL,
+  earned REAL NOT NULL,
+  this_life REAL NOT NULL,
+  rep REAL NOT NULL,
+  rebirths REAL NOT NULL,
+  trophies INTEGER NOT NULL,
+  duels_won REAL NOT NULL,
+  played_at REAL NOT NULL,
+  kept_at INTEGER NOT NULL DEFAULT 0,
+  record TEXT NOT NULL
+);
+CREATE INDEX saves_by_account ON saves (account_id, id);
+)sql",
+};
+
+// A version's columns in the order readSave takes them; the record comes last, so
+// that reading a list never reaches into it.
+constexpr std::string_view kSaveColumns =
+    "id, saved_at, device, earned, this_life, rep, rebirths, trophies, duels_won, played_at";
 
 constexpr std::string_view kAccountColumns =
     "id, name, coalesce(email, ''), display_name, avatar_url, password_hash, total, score, "
@@ -54,6 +86,38 @@ std::string accountQuery(std::string_view where) {
   return "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE " + std::string(where);
 }
 
+// `withRecord`: the record too, after the summary's columns.
+std::string saveQuery(bool withRecord, std::string_view where) {
+  return "SELECT " + std::string(kSaveColumns) + (withRecord ? ", record" : "") +
+         " FROM saves WHERE " + std::string(where);
+}
+
+SavedGame readSave(const Statement& row, bool withRecord) {
+  SavedGame save;
+  save.id = row.integer(0);
+  save.savedAt = row.integer(1);
+  save.device = row.text(2);
+  save.summary = {row.real(3),    row.real(4), row.real(5), row.real(6),
+                  row.integer(7), row.real(8), row.real(9)};
+  if (withRecord) save.record = row.text(10);
+  return save;
+}
+
+void migrate(Database& db) {
+  constexpr int64_t kLatest = std::size(kMigrations);
+  auto version = db.prepare("PRAGMA user_version");
+  version.step();
+  int64_t current = version.integer(0);
+  version.reset();
+  if (current > kLatest) {
+    throw SqliteError("the database's schema (version " + std::to_string(current) +
+                      ") is newer than this program");
+  }
+  for (int64_t next = current + 1; next <= kLatest; ++next) db.exec(kMigrations[next - 1]);
+  // PRAGMA takes no bound value; the number is ours.
+  db.exec(("PRAGMA user_version = " + std::to_string(kLatest)).c_str());
+}
+
 }  // namespace
 
 // A read connection with its statements prepared once.
@@ -66,10 +130,13 @@ struct SqliteStore::Reader {
         tokenOwner(db.prepare("SELECT account_id FROM tokens WHERE hash = ?1 AND expires_at > ?2")),
         top(db.prepare("SELECT name, display_name, avatar_url, score FROM accounts "
                        "ORDER BY score DESC, reached_at, id LIMIT ?1")),
-        count(db.prepare("SELECT count(*) FROM accounts")) {}
+        count(db.prepare("SELECT count(*) FROM accounts")),
+        latestSave(db.prepare(saveQuery(true, "account_id = ?1 ORDER BY id DESC LIMIT 1"))),
+        saves(db.prepare(saveQuery(false, "account_id = ?1 ORDER BY id DESC"))),
+        saveById(db.prepare(saveQuery(true, "account_id = ?1 AND id = ?2"))) {}
 
   Database db;
-  Statement byName, byEmail, byId, tokenOwner, top, count;
+  Statement byName, byEmail, byId, tokenOwner, top, count, latestSave, saves, saveById;
 };
 
 // Lends a reader for one call and gives it back to the pool.
@@ -96,7 +163,7 @@ SqliteStore::SqliteStore(const std::string& file) : path_(file) {
     // Two maintainer commands may meet on a new file: the write lock taken up
     // front makes the second wait for the first's tables instead of failing.
     Transaction schema(*writer_);
-    writer_->exec(kSchema);
+    migrate(*writer_);
     schema.commit();
   }
   versionQuery_ = std::make_unique<Statement>(writer_->prepare("PRAGMA data_version"));
@@ -364,6 +431,83 @@ int64_t SqliteStore::resetLeaderboard(int64_t nowMs) {
   transaction.commit();
   loadMemory();
   return at;
+}
+
+std::variant<StoredSave, SaveConflict> SqliteStore::storeSave(int64_t accountId,
+                                                              const SaveUpload& upload,
+                                                              int64_t nowMs) {
+  std::lock_guard lock(writeMutex_);
+  Transaction transaction(*writer_);
+  std::vector<SaveStamp> versions;
+  std::optional<int64_t> latest;
+  auto stamps = writer_->prepare("SELECT id, saved_at, kept_at FROM saves WHERE account_id = ?1");
+  stamps.bind(1, accountId);
+  while (stamps.step()) {
+    versions.push_back({stamps.integer(0), stamps.integer(1), stamps.integer(2)});
+    latest = std::max(latest.value_or(0), versions.back().id);
+  }
+  if (!carriesOn(upload.basedOn, latest)) {
+    SaveConflict conflict;
+    if (latest) {
+      writer_->prepare("UPDATE saves SET kept_at = ?2 WHERE id = ?1")
+          .bind(1, *latest)
+          .bind(2, nowMs)
+          .run();
+      auto row = writer_->prepare(saveQuery(false, "id = ?1"));
+      if (row.bind(1, *latest).step()) conflict.latest = readSave(row, false);
+    }
+    transaction.commit();
+    return conflict;
+  }
+  const SaveSummary& summary = upload.summary;
+  auto insert = writer_->prepare(
+      "INSERT INTO saves (account_id, saved_at, device, earned, this_life, rep, rebirths, "
+      "trophies, duels_won, played_at, record) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  insert.bind(1, accountId).bind(2, nowMs).bind(3, upload.device);
+  insert.bind(4, summary.earned).bind(5, summary.thisLife).bind(6, summary.rep);
+  insert.bind(7, summary.rebirths).bind(8, summary.trophies).bind(9, summary.duelsWon);
+  insert.bind(10, summary.playedAt).bind(11, upload.record).run();
+  int64_t id = writer_->lastInsertId();
+  versions.push_back({id, nowMs, 0});
+  auto drop = writer_->prepare("DELETE FROM saves WHERE id = ?1");
+  for (int64_t dropped : versionsToDrop(std::move(versions), nowMs)) {
+    drop.reset();
+    drop.bind(1, dropped).run();
+  }
+  transaction.commit();
+  return StoredSave{id, nowMs};
+}
+
+std::optional<SavedGame> SqliteStore::latestSave(int64_t accountId) {
+  auto reader = borrowReader();
+  auto& query = reader->latestSave;
+  query.reset();
+  std::optional<SavedGame> found;
+  if (query.bind(1, accountId).step()) found = readSave(query, true);
+  query.reset();
+  return found;
+}
+
+std::vector<SavedGame> SqliteStore::listSaves(int64_t accountId) {
+  auto reader = borrowReader();
+  auto& query = reader->saves;
+  query.reset();
+  query.bind(1, accountId);
+  std::vector<SavedGame> saves;
+  while (query.step()) saves.push_back(readSave(query, false));
+  query.reset();
+  return saves;
+}
+
+std::optional<SavedGame> SqliteStore::saveById(int64_t accountId, int64_t saveId) {
+  auto reader = borrowReader();
+  auto& query = reader->saveById;
+  query.reset();
+  std::optional<SavedGame> found;
+  if (query.bind(1, accountId).bind(2, saveId).step()) found = readSave(query, true);
+  query.reset();
+  return found;
 }
 
 void SqliteStore::backupTo(const std::string& target) {

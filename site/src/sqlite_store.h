@@ -42,6 +42,11 @@ class SqliteStore : public Store {
   int64_t position(int64_t accountId) override;
   int64_t accountCount() override;
   int64_t resetLeaderboard(int64_t nowMs) override;
+  std::variant<StoredSave, SaveConflict> storeSave(int64_t accountId, const SaveUpload& upload,
+                                                   int64_t nowMs) override;
+  std::optional<SavedGame> latestSave(int64_t accountId) override;
+  std::vector<SavedGame> listSaves(int64_t accountId) override;
+  std::optional<SavedGame> saveById(int64_t accountId, int64_t saveId) override;
   void backupTo(const std::string& path) override;
   bool reachable() override;
 

@@ -1,6 +1,6 @@
-// Everything the site keeps, behind one small interface: accounts, tokens, scores
-// and leaderboard resets. SQLite implements it on one machine (sqlite_store.h),
-// PostgreSQL for several site processes sharing one database (pg_store.h).
+// Everything the site keeps, behind one small interface: accounts, tokens, scores,
+// leaderboard resets and the players' saved games. SQLite implements it on one machine
+// (sqlite_store.h), PostgreSQL for several site processes sharing one database (pg_store.h).
 #pragma once
 
 #include <cstdint>
@@ -76,6 +76,51 @@ struct PostedScore {
 // Why a score post sent with a token changed nothing.
 enum class PostRefused { kUnknownToken, kTooManyPosts };
 
+// The figures a list of saved games shows, read from the record once, when it is
+// uploaded (save_summary.h).
+struct SaveSummary {
+  double earned = 0;
+  double thisLife = 0;
+  double rep = 0;
+  double rebirths = 0;
+  int64_t trophies = 0;
+  double duelsWon = 0;
+  // The record's own wall clock at its last save in the game (ms since the epoch).
+  double playedAt = 0;
+};
+
+// One kept version of an account's saved game.
+struct SavedGame {
+  int64_t id = 0;
+  int64_t savedAt = 0;
+  std::string device;
+  SaveSummary summary;
+  // The game's record as compact JSON text; empty where only the summary is read.
+  std::string record;
+};
+
+// A saved game as the game uploads it, already checked and summarized.
+struct SaveUpload {
+  // The version the game carried on from; none for a game that never had one.
+  std::optional<int64_t> basedOn;
+  std::string device;
+  std::string record;
+  SaveSummary summary;
+};
+
+struct StoredSave {
+  int64_t id = 0;
+  int64_t savedAt = 0;
+};
+
+// An upload not based on the account's latest version: nothing was stored, and
+// that latest (without its record) is now kept through the conflict.
+struct SaveConflict {
+  // None when the account has no version at all (an upload based on a version it
+  // never had).
+  std::optional<SavedGame> latest;
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -112,6 +157,20 @@ class Store {
   // 1-based position of the account in that same order.
   virtual int64_t position(int64_t accountId) = 0;
   virtual int64_t accountCount() = 0;
+
+  // Stores an upload when it carries on from the account's latest version (or is
+  // the first), then drops the versions the account no longer keeps
+  // (save_keeping.h), all in one transaction committed before it answers. When it
+  // does not carry on from the latest, marks that one kept through a conflict
+  // instead and answers it.
+  virtual std::variant<StoredSave, SaveConflict> storeSave(int64_t accountId,
+                                                           const SaveUpload& upload,
+                                                           int64_t nowMs) = 0;
+  virtual std::optional<SavedGame> latestSave(int64_t accountId) = 0;
+  // Every kept version of the account, newest first, without their records.
+  virtual std::vector<SavedGame> listSaves(int64_t accountId) = 0;
+  // One kept version, only when it is the account's.
+  virtual std::optional<SavedGame> saveById(int64_t accountId, int64_t saveId) = 0;
 
   // Starts a new leaderboard: every score back to 0; returns the reset moment.
   virtual int64_t resetLeaderboard(int64_t nowMs) = 0;

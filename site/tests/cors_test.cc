@@ -37,14 +37,19 @@ TEST(Cors, OnlyListedOriginsAreEchoedNeverAWildcard) {
   }
 }
 
-TEST(Cors, APreflightForTheBearerTokenIsAnsweredForAllowedOrigins) {
-  auto answer =
-      decideCors(defaultOrigins(), "olvane://app", true, "DELETE", "authorization, Content-Type");
-  EXPECT_FALSE(answer.refused);
-  EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Origin"), "olvane://app");
-  EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Headers"), "Authorization, Content-Type");
-  EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Methods"), "GET, POST, DELETE");
-  EXPECT_EQ(headerOf(answer, "Vary"), "Origin");
+TEST(Cors, APreflightForEachMethodOfTheApiIsAnsweredForAllowedOrigins) {
+  // DELETE signs out, PUT uploads a saved game.
+  for (std::string origin : defaultOrigins()) {
+    for (std::string method : {"GET", "POST", "PUT", "DELETE"}) {
+      auto answer =
+          decideCors(defaultOrigins(), origin, true, method, "authorization, Content-Type");
+      EXPECT_FALSE(answer.refused) << origin << " " << method;
+      EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Origin"), origin);
+      EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Headers"), "Authorization, Content-Type");
+      EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Methods"), "GET, POST, PUT, DELETE");
+      EXPECT_EQ(headerOf(answer, "Vary"), "Origin");
+    }
+  }
 }
 
 TEST(Cors, PreflightsFromOtherOriginsOrForOtherMethodsAndHeadersAreRefused) {
@@ -53,7 +58,10 @@ TEST(Cors, PreflightsFromOtherOriginsOrForOtherMethodsAndHeadersAreRefused) {
   };
   const Case cases[] = {
       {"https://evil.example", "POST", "authorization"},
-      {"olvane://app", "PUT", "authorization"},
+      {"https://evil.example", "PUT", "authorization, content-type"},
+      {"http://127.0.0.1:8081", "PUT", "authorization"},
+      {"olvane://app", "PATCH", "authorization"},
+      {"olvane://app", "put", "authorization"},
       {"olvane://app", "POST", "authorization, x-custom"},
       {"olvane://app", "", ""},
   };

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "site/src/pg_limit.h"
 #include "site/src/site.h"
 #include "site/tests/limit_cases.h"
+#include "site/tests/save_cases.h"
 #include "site/tests/store_cases.h"
+#include "site/tests/temp_db.h"
 #include "site/tests/test_postgres.h"
 
 namespace olvane::site {
@@ -28,9 +31,16 @@ struct PgFactory {
     auto& shared = dynamic_cast<PgStore&>(store);
     return std::make_unique<PgLimit>(shared.limitPool(), "posts", max, windowMs);
   }
+  LimitFactory limits(Store& store) {
+    auto& shared = dynamic_cast<PgStore&>(store);
+    return [&shared](std::string_view kind, size_t max, int64_t windowMs) {
+      return std::make_unique<PgLimit>(shared.limitPool(), std::string(kind), max, windowMs);
+    };
+  }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, StoreCases, PgFactory);
+INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, SaveRoutes, PgFactory);
 
 struct PgLimits {
   PgFactory fresh;
@@ -151,6 +161,62 @@ TEST(PgSchema, ProcessesStartingTogetherApplyEachMigrationOnce) {
   EXPECT_EQ(started, 3);
   PgConnection connection(conninfo());
   EXPECT_EQ(connection.exec("SELECT count(*), max(version) FROM schema_version").integer(0, 0), 1);
+}
+
+TEST(PgSchema, ADatabaseFromBeforeSavesGainsThemAndKeepsItsAccounts) {
+  PgFactory fresh;
+  int64_t id = 0;
+  {
+    PgStore store(conninfo());
+    ASSERT_EQ(store.createAccount({"ancien", "", "", "", "h"}, 1000), CreateResult::kCreated);
+    id = store.findAccount("ancien")->id;
+    store.changeScore(id, 2000, [](const Account&, int64_t) { return ScoreChange{77, 77}; });
+  }
+  // As an older program left it.
+  PgConnection(conninfo()).exec("DROP TABLE saves; UPDATE schema_version SET version = 1");
+  PgStore store(conninfo());
+  EXPECT_EQ(store.findAccount("ancien")->total, 77);
+  auto stored = store.storeSave(id, {std::nullopt, "PC", "{}", {}}, 3000);
+  ASSERT_TRUE(std::holds_alternative<StoredSave>(stored));
+  EXPECT_EQ(store.latestSave(id)->id, std::get<StoredSave>(stored).id);
+  EXPECT_EQ(PgConnection(conninfo()).exec("SELECT max(version) FROM schema_version").integer(0, 0),
+            2);
+}
+
+TEST(PgBackup, ABackupRestoresAccountsAndSavesIntoAnEmptyDatabase) {
+  PgFactory fresh;
+  TempFolder folder;
+  std::string dump = folder.file("site.dump");
+  int64_t id = 0;
+  int64_t latest = 0;
+  {
+    PgStore store(conninfo());
+    ASSERT_EQ(store.createAccount({"a", "", "", "", "h"}, 1000), CreateResult::kCreated);
+    id = store.findAccount("a")->id;
+    SaveUpload upload{std::nullopt, "PC", R"({"total":5})", {5, 5, 0, 0, 0, 0, 0}};
+    upload.basedOn = std::get<StoredSave>(store.storeSave(id, upload, 3000)).id;
+    latest = std::get<StoredSave>(store.storeSave(id, upload, 4000)).id;
+    store.backupTo(dump);
+  }
+  {
+    PgConnection server(conninfo());
+    server.exec("DROP DATABASE IF EXISTS restored");
+    server.exec("CREATE DATABASE restored");
+  }
+  std::string restored = conninfo();
+  restored.replace(restored.find("dbname=postgres"), std::string("dbname=postgres").size(),
+                   "dbname=restored");
+  ASSERT_EQ(std::system(("pg_restore --exit-on-error --dbname '" + restored + "' " + dump).c_str()),
+            0);
+  PgStore copy(restored);
+  EXPECT_EQ(copy.findAccount("a")->id, id);
+  EXPECT_EQ(copy.listSaves(id).size(), 2U);
+  EXPECT_EQ(copy.latestSave(id)->record, R"({"total":5})");
+  // New versions go on from the restored ids.
+  SaveUpload next{latest, "PC", "{}", {}};
+  auto stored = copy.storeSave(id, next, 5000);
+  ASSERT_TRUE(std::holds_alternative<StoredSave>(stored));
+  EXPECT_GT(std::get<StoredSave>(stored).id, latest);
 }
 
 TEST(PgOutage, AStoppedDatabaseAnswers503AndTheSiteServesAgainOnceItIsBack) {

@@ -291,6 +291,16 @@ TEST_F(Routes, ApiAnswersCarryCorsOnlyForAllowedOrigins) {
   EXPECT_EQ(header(answer, "Access-Control-Allow-Headers"), "Authorization, Content-Type");
   preflight.headers[0].second = "https://evil.example";
   EXPECT_EQ(site_.handle(preflight).status, 403);
+  HttpRequest upload{"OPTIONS",
+                     "/api/app/save",
+                     {{"Origin", "olvane://app"},
+                      {"Access-Control-Request-Method", "PUT"},
+                      {"Access-Control-Request-Headers", "authorization,content-type"}},
+                     "",
+                     ""};
+  EXPECT_EQ(site_.handle(upload).status, 204);
+  upload.headers[0].second = "http://127.0.0.1:8080";
+  EXPECT_EQ(site_.handle(upload).status, 403) << "not among this site's origins";
 }
 
 TEST_F(Routes, ProfilesAreFoundByTheirEncodedNameAndEscapeEverything) {

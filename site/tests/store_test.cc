@@ -2,6 +2,7 @@
 
 #include "site/src/ranking.h"
 #include "site/src/sqlite_store.h"
+#include "site/tests/save_cases.h"
 #include "site/tests/store_cases.h"
 #include "site/tests/store_fixture.h"
 #include "site/tests/temp_db.h"
@@ -16,9 +17,11 @@ struct SqliteFactory {
   std::unique_ptr<Limit> limit(Store&, size_t max, int64_t windowMs) {
     return inMemoryLimit("posts", max, windowMs);
   }
+  LimitFactory limits(Store&) { return inMemoryLimit; }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, StoreCases, SqliteFactory);
+INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, SaveRoutes, SqliteFactory);
 
 TEST(Ranking, HigherScoresFirstThenWhoReachedItFirstThenTheOlderAccount) {
   Ranking ranking;
@@ -40,10 +43,55 @@ TEST(Ranking, HigherScoresFirstThenWhoReachedItFirstThenTheOlderAccount) {
 TEST_F(SqliteStoreTest, ABackupHoldsEverythingAndOpensOnItsOwn) {
   int64_t a = create("a", "a@example.fr");
   setScore(a, 1234, 2000);
+  SaveUpload upload{std::nullopt, "PC", R"({"total":5})", {5, 5, 0, 0, 0, 0, 0}};
+  auto first = std::get<StoredSave>(store_.storeSave(a, upload, 3000));
+  upload.basedOn = first.id;
+  auto second = std::get<StoredSave>(store_.storeSave(a, upload, 4000));
   store_.backupTo(folder_.file("copy.db"));
   SqliteStore copy(folder_.file("copy.db"));
   EXPECT_EQ(copy.findAccount("a@example.fr")->total, 1234);
   EXPECT_EQ(copy.position(a), 1);
+  EXPECT_EQ(copy.listSaves(a).size(), 2U);
+  EXPECT_EQ(copy.latestSave(a)->id, second.id);
+  EXPECT_EQ(copy.saveById(a, first.id)->record, R"({"total":5})");
+  // The copy goes on from where the site was.
+  upload.basedOn = second.id;
+  EXPECT_TRUE(std::holds_alternative<StoredSave>(copy.storeSave(a, upload, 5000)));
+}
+
+TEST(SqliteSchema, AFileFromBeforeSavesGainsThemAndKeepsItsAccounts) {
+  TempFolder folder;
+  std::string file = folder.file("site.db");
+  int64_t id = 0;
+  {
+    SqliteStore store(file);
+    ASSERT_EQ(store.createAccount({"ancien", "", "", "", "h"}, 1000), CreateResult::kCreated);
+    id = store.findAccount("ancien")->id;
+    store.changeScore(id, 2000, [](const Account&, int64_t) { return ScoreChange{77, 77}; });
+  }
+  {
+    // As an older program left it: no saves table, and no version counted.
+    Database older(file, false);
+    older.exec("DROP TABLE saves; PRAGMA user_version = 0");
+  }
+  SqliteStore store(file);
+  EXPECT_EQ(store.findAccount("ancien")->total, 77);
+  SaveUpload upload{std::nullopt, "PC", "{}", {}};
+  auto stored = store.storeSave(id, upload, 3000);
+  ASSERT_TRUE(std::holds_alternative<StoredSave>(stored));
+  EXPECT_EQ(store.latestSave(id)->id, std::get<StoredSave>(stored).id);
+  Database reopened(file, false);
+  auto version = reopened.prepare("PRAGMA user_version");
+  version.step();
+  EXPECT_EQ(version.integer(0), 2);
+}
+
+TEST(SqliteSchema, AFileFromANewerProgramIsNotTouched) {
+  TempFolder folder;
+  std::string file = folder.file("site.db");
+  { SqliteStore store(file); }
+  Database(file, false).exec("PRAGMA user_version = 99");
+  EXPECT_THROW(SqliteStore store(file), SqliteError);
 }
 
 }  // namespace
