@@ -83,20 +83,26 @@ async function send(basedOn) {
 
 /**
  * Loads one of the site's saves in place of this game, which is kept among this
- * machine's copies; the page starts again on it.
+ * machine's copies; the page starts again on it. The loaded game carries on from
+ * `newest`, the site's latest as the player saw it when choosing, so that the choice
+ * is not asked again; a newer one sent meanwhile still is.
  * @param {number} id
+ * @param {number} [newest]
  */
-export async function reprendsVersion(id) {
+export async function reprendsVersion(id, newest = id) {
   const whole = /** @type {{ id?: unknown, save?: unknown } | undefined} */ (
     await api(`${VERSIONS_PATH}/${id}`)
   );
   const save = whole?.save;
   if (typeof save !== "object" || save === null || Array.isArray(save))
     throw new Error("sauvegarde du site illisible");
-  const record = JSON.stringify({ ...save, siteSave: id });
+  const record = JSON.stringify({ ...save, siteSave: newest });
   if (!replaceGame(record, BEFORE_SITE_GAME, platform.reload))
     throw new Error("stockage plein : la partie du site n’a pas pu être chargée");
 }
+
+/** A game that has barely started: nothing to lose by loading another over it. */
+const barelyStarted = () => !S.tuto || lifetime() === 0;
 
 /**
  * Shows this game beside the site's and does what the player chose: send this one
@@ -129,16 +135,13 @@ export async function envoieSauvegarde() {
   busy = true;
   try {
     const latest = await send(S.siteSave);
-    if (latest) await resolve(latest, false);
+    if (latest) await resolve(latest, barelyStarted());
   } catch (error) {
     console.warn("Sauvegarde non envoyée :", error instanceof Error ? error.message : error);
   } finally {
     busy = false;
   }
 }
-
-/** A game that has barely started: nothing to lose by loading another over it. */
-const barelyStarted = () => !S.tuto || lifetime() === 0;
 
 /**
  * Right after a sign-in: when the account has a save this game does not carry on

@@ -48,7 +48,10 @@ export async function startBrowser(folder = PAGE_DIR) {
         console.push(message.text());
         // A rank without a video beside the page asks for one all the same: black.
         // A player's picture the site no longer has: the empty circle shows instead.
-        const missing = /\/fonds\/\d+\.mp4$|\/api\/files\//.test(message.location().url);
+        // A game the site refuses as not carrying on from its latest: the choice shows.
+        const missing = /\/fonds\/\d+\.mp4$|\/api\/files\/|\/api\/app\/save$/.test(
+          message.location().url,
+        );
         if (message.type() === "error" && !missing) errors.push(message.text());
       });
       await page.goto(server.url + "index.html" + hash);

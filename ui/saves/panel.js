@@ -16,7 +16,8 @@ import { column, shortLine, when } from "./compare.js";
  * @typedef {object} SiteSaves
  * @property {() => boolean} signedIn
  * @property {() => Promise<import("../../online/saves.js").Version[]>} list
- * @property {(id: number) => Promise<void>} take loads one; the page starts again on it
+ * @property {(id: number, newest: number) => Promise<void>} take loads one as carrying on
+ *   from the newest listed; the page starts again on it
  */
 
 /** @type {SiteSaves | null} */
@@ -131,7 +132,7 @@ async function listSite() {
     list.replaceChildren(
       ...versions.map((version) =>
         row(`${when(version.savedAt)} · ${version.device}`, version, async () => {
-          await source.take(version.id);
+          await source.take(version.id, versions[0].id);
           return true;
         }),
       ),
