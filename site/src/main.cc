@@ -120,6 +120,7 @@ int serveSite(Store& store, const CommandLine& line) {
   config.filesDir = line.filesDir;
   config.behindProxy = line.behindProxy;
   config.postsPerMinute = static_cast<size_t>(line.postsPerMinute);
+  config.savesPerMinute = static_cast<size_t>(line.savesPerMinute);
   config.tokenLifetimeMs = line.tokenDays * kDayMs;
   Site site(store, config);
 

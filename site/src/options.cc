@@ -61,6 +61,8 @@ Options of serve:
          std::to_string(defaults.tokenDays) + R"()
   --posts-per-minute N  score posts one account may send a minute ()" +
          std::to_string(defaults.postsPerMinute) + R"()
+  --saves-per-minute N  saved games one account may upload a minute ()" +
+         std::to_string(defaults.savesPerMinute) + R"()
   --threads N         worker threads, each answering one request that has fully
                       arrived (64)
   --connections-per-address N  connections one client address (an IPv6 /64) may hold
@@ -79,7 +81,10 @@ must be taken within 10 s plus 1 s per 4 KiB. Connections over the count of thei
 address, or over what the limit on open files allows, are closed at once. Score posts
 beyond --posts-per-minute are refused with 429; sign-in: 10 failures per account
 per 15 minutes and 30 attempts per address per minute (429 beyond); sign-up: 5
-accounts per address per hour.
+accounts per address per hour; saved games: --saves-per-minute uploads per account
+(429 beyond), 8 KiB of record each (413 beyond). An account keeps its 20 newest saved
+games, the newest of each of the last 30 days, and those kept through a conflict in
+the last 30 days; backup copies them with everything else.
 )";
 }
 
@@ -149,6 +154,10 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
       auto posts = number(value, 1, 1'000'000);
       if (!posts) return Failure{"--posts-per-minute needs a number from 1 to 1000000"};
       line.postsPerMinute = *posts;
+    } else if (arg == "--saves-per-minute") {
+      auto saves = number(value, 1, 1'000'000);
+      if (!saves) return Failure{"--saves-per-minute needs a number from 1 to 1000000"};
+      line.savesPerMinute = *saves;
     } else if (arg == "--email") {
       line.email = value;
     } else if (arg == "--display-name") {

@@ -23,6 +23,7 @@ struct CommandLine {
   std::vector<std::string> origins;
   int tokenDays = static_cast<int>(SiteConfig{}.tokenLifetimeMs / kDayMs);
   int postsPerMinute = static_cast<int>(SiteConfig{}.postsPerMinute);
+  int savesPerMinute = static_cast<int>(SiteConfig{}.savesPerMinute);
   bool quiet = false;
   bool behindProxy = false;
   // Commands about one account, and the backup's target file.

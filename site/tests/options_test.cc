@@ -8,9 +8,10 @@ namespace olvane::site {
 namespace {
 
 TEST(CommandLine, ServeTakesItsOptions) {
-  auto parsed = parseCommandLine({"serve", "--port", "0", "--database", "x.db", "--releases", "rel",
-                                  "--origin", "https://a.example", "--origin", "olvane://app",
-                                  "--token-days", "7", "--connections-per-address", "500"});
+  auto parsed =
+      parseCommandLine({"serve", "--port", "0", "--database", "x.db", "--releases", "rel",
+                        "--origin", "https://a.example", "--origin", "olvane://app", "--token-days",
+                        "7", "--connections-per-address", "500", "--saves-per-minute", "30"});
   ASSERT_TRUE(parsed) << parsed.error();
   EXPECT_EQ(parsed->command, "serve");
   EXPECT_EQ(parsed->listen.port, 0);
@@ -19,6 +20,8 @@ TEST(CommandLine, ServeTakesItsOptions) {
   EXPECT_EQ(parsed->origins, (std::vector<std::string>{"https://a.example", "olvane://app"}));
   EXPECT_EQ(parsed->tokenDays, 7);
   EXPECT_EQ(parsed->listen.limits.perAddress, 500U);
+  EXPECT_EQ(parsed->savesPerMinute, 30);
+  EXPECT_EQ(parseCommandLine({"serve"})->savesPerMinute, 10);
 }
 
 TEST(CommandLine, DefaultOriginsAreTheGamesOwn) {
@@ -58,6 +61,7 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"serve", "--origin", "*"}, "--origin needs one exact origin"},
       {{"serve", "--connections-per-address", "0"},
        "--connections-per-address needs a number from 1 to 1000000"},
+      {{"serve", "--saves-per-minute", "0"}, "--saves-per-minute needs a number from 1 to 1000000"},
       {{"serve", "--cert", "c"}, "--cert and --key go together"},
       {{"serve", "--bogus", "1"}, "unknown option --bogus"},
       {{"create-account"}, "create-account takes one argument"},
