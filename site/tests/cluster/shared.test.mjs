@@ -62,6 +62,36 @@ test("two processes share one leaderboard, one post limit and one sign-out", asy
   assert.equal((await request(b.url, "/api/app/clicker", { token: bob })).status, 401);
 });
 
+test("the upload limit of saved games holds across both processes", async () => {
+  const [a, b] = cluster.sites;
+  const bob = await signIn(cluster.url, "bob");
+  /** @param {string} base @param {number | null} basedOn */
+  const upload = (base, basedOn) =>
+    request(base, "/api/app/save", {
+      method: "PUT",
+      token: bob,
+      body: JSON.stringify({ save: { total: 1 }, basedOn, device: "PC" }),
+    });
+  // Ten a minute, whatever each answers (conflicts here), half through each process.
+  const first = await upload(a.url, null);
+  assert.equal(first.status, 200, first.text);
+  const { id } = first.json();
+  for (let i = 1; i < 10; i++) {
+    const answer = await upload(i % 2 === 0 ? a.url : b.url, i < 5 ? null : id + 1000);
+    assert.equal(answer.status, 409, `${i}: ${answer.text}`);
+  }
+  for (const base of [a.url, b.url]) {
+    const refused = await upload(base, id);
+    assert.equal(refused.status, 429, base);
+    assert.ok(refused.headers["retry-after"], base);
+  }
+  const listed = (await request(b.url, "/api/app/saves", { token: bob })).json();
+  assert.deepEqual(
+    listed.saves.map((/** @type {{ id: number }} */ save) => save.id),
+    [id],
+  );
+});
+
 test("a stopped database answers 503 in French, then the site serves again", async () => {
   await cluster.postgres.stop();
   for (const site of cluster.sites) {
