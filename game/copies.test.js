@@ -10,7 +10,10 @@ const MINUTE = 60_000;
 
 test("playing keeps a copy every ten minutes, only of a game that changed", () => {
   const fake = fakePlatform();
-  const storage = freshGame({ olvane: 1, tuto: true }, fake.clock.wall);
+  const storage = freshGame({ tuto: true }, fake.clock.wall);
+  saveState();
+  assert.equal(copies().length, 0, "a game that earned nothing has nothing to keep");
+  S.total = 10;
   saveState();
   assert.equal(copies().length, 1, "the first save of a run with no copy takes one");
   for (let played = 0; played < EVERY_MS - MINUTE; played += MINUTE) {

@@ -1,7 +1,7 @@
 // Loading, saving and resetting the record `S`, stored as one JSON text.
 import { UP } from "./tables.js";
 import { TROPHIES } from "./trophies.js";
-import { S } from "./state.js";
+import { S, lifetime } from "./state.js";
 import { COMBO_MAX } from "./clicks.js";
 import { screen } from "./present.js";
 import { FAILED, read, store, write } from "./store.js";
@@ -256,7 +256,8 @@ export function saveState() {
   }
   const record = serialize();
   const written = write(SAVE_KEY, record);
-  if (written === "ok") rollCopies(record);
+  // A game that has earned nothing yet has nothing to lose.
+  if (written === "ok" && lifetime() > 0) rollCopies(record);
   else if (written === "full") tellFull();
 }
 

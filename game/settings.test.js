@@ -82,8 +82,7 @@ test("the close button writes the record as it stands, then closes the window", 
   S.clicks = 7;
   const at = S.at;
   closeGame();
-  // A first save with no copy kept yet also takes one.
-  assert.deepEqual(order, ["save olvaneSave", "save olvaneCopies", "window.close"]);
+  assert.deepEqual(order, ["save olvaneSave", "window.close"]);
   const saved = JSON.parse(/** @type {string} */ (storage.getItem("olvaneSave")));
   assert.equal(saved.clicks, 7);
   assert.equal(saved.at, at, "the close does not stamp the time");
