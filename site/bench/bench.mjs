@@ -9,11 +9,15 @@
 // each paced at --rate. Each --before names an older build of the site (a copy of
 // its binary, named by its file name) that runs the same loads on the same data in
 // each round and on each setup, just before this one. --setups picks some of the
-// setups (sqlite, postgres-one, postgres-two; all by default). Prints, for each
-// load, requests a second, median and p99 latency, the machine's CPU time per
-// request and failures; fails on none.
+// setups (sqlite, postgres-one, postgres-two; all by default). Saved-game uploads
+// of a late-game record run on each setup too, each to an account with twenty
+// older versions (so that every upload drops one), as fast as answered, then
+// paced at --save-rate; their goals are printed beside their figures. Prints, for
+// each load, requests a second, median and p99 latency, the machine's CPU time per
+// request and failures; fails on none. OLVANE_SITE_BIN and OLVANE_SITE_BUILD name
+// another build's program and folder (the fillers).
 //   node site/bench/bench.mjs [--accounts 100000] [--connections 64] [--seconds 10]
-//                             [--rate 3000] [--rounds 1] [--before PATH]...
+//                             [--rate 3000] [--save-rate 300] [--rounds 1] [--before PATH]...
 //                             [--setups sqlite,postgres-one,postgres-two]
 import { execFile } from "node:child_process";
 import {
@@ -34,7 +38,9 @@ import { SITE_BIN, startSite } from "../tests/e2e/harness.mjs";
 
 const run = promisify(execFile);
 const HERE = fileURLToPath(new URL(".", import.meta.url));
-const BUILD = fileURLToPath(new URL("../../build/site", import.meta.url));
+const BUILD =
+  process.env.OLVANE_SITE_BUILD ?? fileURLToPath(new URL("../../build/site", import.meta.url));
+const ROOT = fileURLToPath(new URL("../..", import.meta.url));
 
 const { values } = parseArgs({
   options: {
@@ -43,6 +49,7 @@ const { values } = parseArgs({
     seconds: { type: "string", default: "10" },
     threads: { type: "string", default: "2" },
     rate: { type: "string", default: "3000" },
+    "save-rate": { type: "string", default: "300" },
     rounds: { type: "string", default: "1" },
     before: { type: "string", multiple: true, default: [] },
     setups: { type: "string", default: "sqlite,postgres-one,postgres-two" },
@@ -73,7 +80,8 @@ function busyMs() {
  * @param {string} url
  * @param {string} script
  * @param {Record<string, string>} env
- * @param {boolean} paced at --rate, or as fast as the server answers
+ * @param {boolean | string} paced at --rate (or at the rate given), or as fast as the
+ *   server answers
  * @returns {Promise<Figures>}
  */
 async function wrk(url, script, env, paced) {
@@ -90,7 +98,8 @@ async function wrk(url, script, env, paced) {
     "-s",
     script,
   ];
-  const pacing = { OLVANE_RATE: paced ? values.rate : "", OLVANE_WRK_THREADS: values.threads };
+  const rate = typeof paced === "string" ? paced : paced ? values.rate : "";
+  const pacing = { OLVANE_RATE: rate, OLVANE_WRK_THREADS: values.threads };
   // The scripts load their shared pacing from beside them.
   const { stdout } = await run("wrk", [...args, url], {
     cwd: HERE,
@@ -156,6 +165,57 @@ const median = (list) => {
     : sorted[Math.floor(middle)];
 };
 
+/**
+ * A late-game record as the game saves it: every building bought by the hundred,
+ * sugar levels, this life's boosts, every appearance, most opponents beaten and
+ * about forty trophies won.
+ */
+async function lateGameRecord() {
+  const tables = await import(path.join(ROOT, "game/tables.js"));
+  const { TROPHIES } = await import(path.join(ROOT, "game/trophies.js"));
+  /** @param {{ id: string }[]} list @param {(index: number) => unknown} value */
+  const byId = (list, value) => Object.fromEntries(list.map((entry, i) => [entry.id, value(i)]));
+  return {
+    olvane: 4.2e21,
+    total: 8.7e21,
+    ever: 3.1e24,
+    clicks: 412345,
+    crits: 23456,
+    bought: 3410,
+    maxCombo: 48,
+    rep: 5120,
+    lives: 14,
+    wins: 312,
+    losses: 57,
+    streak: 9,
+    bestStreak: 41,
+    dorees: 188,
+    paras: 903,
+    sucre: 3,
+    sucreAt: Date.now() - 1_200_000,
+    beatMidas: true,
+    offlineUsed: false,
+    muted: false,
+    tuto: true,
+    bgson: false,
+    solo: false,
+    bgop: 0.5,
+    owned: byId(tables.UP, (i) => 200 - i * 6),
+    niveaux: byId(tables.UP, (i) => Math.max(0, 12 - i)),
+    boosts: byId(tables.BOOSTS, () => true),
+    skins: byId(tables.SKINS, () => true),
+    skin: "prisme",
+    won: TROPHIES.map((/** @type {unknown} */ _, /** @type {number} */ i) =>
+      i < 42 ? true : null,
+    ),
+    battus: byId(tables.FOES, () => true),
+    fondPose: true,
+    seenReset: 0,
+    siteSave: 123456,
+    at: Date.now(),
+  };
+}
+
 const dir = mkdtempSync(path.join(tmpdir(), "olvane-site-bench-"));
 // nginx's workers drop to an unprivileged user, who must be able to read the file.
 chmodSync(dir, 0o755);
@@ -174,8 +234,15 @@ try {
   for (const bin of values.before) {
     if (!existsSync(bin)) throw new Error(`${bin} is missing`);
   }
+  // Each save load runs once as fast as answered and once paced; each upload goes to
+  // an account of its own, which the paced run needs saveRate * seconds of.
+  const pacedSaves = Math.ceil(Number(values["save-rate"]) * Number(values.seconds) * 1.2);
+  const savedAccounts = Math.min(Number(values.accounts), 12 * pacedSaves);
+  const versions = 20;
+  const record = path.join(dir, "record.json");
+  writeFileSync(record, JSON.stringify(await lateGameRecord()));
   const started = performance.now();
-  await run(fill, [filled, tokens, values.accounts]);
+  await run(fill, [filled, tokens, values.accounts, String(savedAccounts), String(versions)]);
   console.log(
     `filled ${values.accounts} accounts in ${((performance.now() - started) / 1000).toFixed(1)} s`,
   );
@@ -198,6 +265,17 @@ try {
     { name: "site", bin: SITE_BIN },
   ];
   const env = { OLVANE_TOKENS: tokens };
+  const saveEnv = (/** @type {number} */ first, /** @type {number} */ count) => ({
+    ...env,
+    OLVANE_SAVE_RECORD: record,
+    OLVANE_SAVE_VERSIONS: String(versions),
+    OLVANE_SAVE_FIRST: String(first),
+    OLVANE_SAVE_COUNT: String(count),
+  });
+  console.log(
+    `saved games: a record of ${readFileSync(record).length} bytes, ${savedAccounts} accounts ` +
+      `with ${versions} versions each`,
+  );
   console.log(
     `\nwrk: ${values.threads} threads, ${connections} connections, ${values.seconds} s each, ` +
       `${cpus().length} cores; each load as fast as answered, then at ${values.rate}/s`,
@@ -225,6 +303,25 @@ try {
     );
     keep(`${name}, posts beside reads at ${values.rate}/s`, posts);
     keep(`${name}, reads beside posts at ${values.rate}/s`, reads);
+    // The accounts past those of the paced run go to the run as fast as answered.
+    const fastSaves = savedAccounts - pacedSaves;
+    keep(
+      `${name}, save uploads`,
+      (await timed(wrk(`${url}/api/app/save`, "save.lua", saveEnv(0, fastSaves), false)))[0],
+    );
+    keep(
+      `${name}, save uploads at ${values["save-rate"]}/s`,
+      (
+        await timed(
+          wrk(
+            `${url}/api/app/save`,
+            "save.lua",
+            saveEnv(fastSaves, pacedSaves),
+            values["save-rate"],
+          ),
+        )
+      )[0],
+    );
   };
   // A thread per connection, for the two loads that run together; every connection
   // comes from 127.0.0.1, so builds that count connections per address are told to
@@ -296,6 +393,24 @@ try {
       builds.map((build) => (build.bin === SITE_BIN ? setup.name : `${build.name}, ${setup.name}`)),
     ),
   ];
+  const figure = (/** @type {string} */ name, /** @type {keyof Figures} */ key) =>
+    median((all.get(name) ?? []).map((r) => r[key]));
+  console.log("\nsaved games, beside their goals");
+  if (setups.includes("sqlite")) {
+    const p99 = figure(`site, save uploads at ${values["save-rate"]}/s`, "p99");
+    console.log(
+      `sqlite: upload p99 ${p99.toFixed(2)} ms at ${values["save-rate"]}/s ` +
+        `(goal: at most 25 ms at 300/s) ${p99 <= 25 ? "met" : "missed"}`,
+    );
+  }
+  for (const setup of clusters) {
+    const upload = figure(`${setup.name}, save uploads`, "cpuUs");
+    const post = figure(`${setup.name}, score posts`, "cpuUs");
+    console.log(
+      `${setup.name}: CPU ${upload.toFixed(0)} µs an upload, ${post.toFixed(0)} µs a score post, ` +
+        `${(upload / post).toFixed(2)}× (goal: at most 2×) ${upload <= 2 * post ? "met" : "missed"}`,
+    );
+  }
   for (const name of names) {
     console.log(
       `${name}: posts at ${((100 * rate(`${name}, score posts`)) / ceiling).toFixed(1)} % ` +

@@ -1,5 +1,5 @@
-// Copies a database the benchmark filled (olvane-site-fill) into an empty
-// PostgreSQL, so that both stores run the same loads on the same accounts.
+// Copies a database the benchmark filled (olvane-site-fill), saved games included,
+// into an empty PostgreSQL, so that both stores run the same loads on the same accounts.
 //   olvane-site-fill-postgres SQLITE_FILE CONNINFO
 #include <iostream>
 #include <string>
@@ -15,15 +15,14 @@ using olvane::site::PgConnection;
 using olvane::site::PgQuery;
 using olvane::site::Statement;
 
-// Rows go over in chunks, each column as one array. The filler's values hold no
-// quote or backslash, so quoting each one is enough.
+// Rows go over in chunks, each column as one array.
 constexpr size_t kChunk = 5000;
 
 std::string arrayLiteral(const std::vector<std::string>& values) {
   std::string out = "{";
   for (const std::string& value : values) {
     if (out.size() > 1) out += ',';
-    out += '"' + value + '"';
+    out += olvane::site::pgArrayText(value);
   }
   return out + "}";
 }
@@ -68,7 +67,17 @@ int main(int argc, char** argv) {
            {"copy_tokens",
             "INSERT INTO tokens (hash, account_id, expires_at) "
             "SELECT * FROM unnest($1::text[], $2::bigint[], $3::bigint[])"});
+  copyRows(source.prepare("SELECT id, account_id, saved_at, device, earned, this_life, rep, "
+                          "rebirths, trophies, duels_won, played_at, kept_at, record FROM saves"),
+           13, target,
+           {"copy_saves",
+            "INSERT INTO saves (id, account_id, saved_at, device, earned, this_life, rep, "
+            "rebirths, trophies, duels_won, played_at, kept_at, record) SELECT * FROM "
+            "unnest($1::bigint[], $2::bigint[], $3::bigint[], $4::text[], $5::float8[], "
+            "$6::float8[], $7::float8[], $8::float8[], $9::bigint[], $10::float8[], "
+            "$11::float8[], $12::bigint[], $13::text[])"});
   target.exec("SELECT setval(pg_get_serial_sequence('accounts', 'id'), max(id)) FROM accounts");
+  target.exec("SELECT setval(pg_get_serial_sequence('saves', 'id'), max(id)) FROM saves");
   transaction.commit();
   target.exec("ANALYZE");
   std::cout << "copied " << argv[1] << " into PostgreSQL\n";
