@@ -162,7 +162,12 @@ describe("the site over HTTP", () => {
       assert.match(String(answer.headers["access-control-allow-headers"]), /Authorization/);
     }
     assert.equal((await preflight("https://evil.example")).status, 403);
-    assert.equal((await preflight("olvane://app", "PUT")).status, 403);
+    // PUT uploads a saved game, for the game's origins only.
+    const upload = await preflight("olvane://app", "PUT");
+    assert.equal(upload.status, 204);
+    assert.match(String(upload.headers["access-control-allow-methods"]), /\bPUT\b/);
+    assert.equal((await preflight("https://evil.example", "PUT")).status, 403);
+    assert.equal((await preflight("olvane://app", "PATCH")).status, 403);
     const plain = await site.request("/api/app/clicker", {
       headers: { Origin: "https://evil.example" },
     });
