@@ -2,7 +2,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { UNREACHABLE } from "../../online/api.js";
 import { SITE_NAME } from "./site.mjs";
-import { signIn, startWorld, stored, waitFor, watchScoreCalls } from "./world.mjs";
+import { keepThisGame, signIn, startWorld, stored, waitFor, watchScoreCalls } from "./world.mjs";
 
 /** @type {Awaited<ReturnType<typeof startWorld>>} */
 let world;
@@ -124,7 +124,9 @@ test("with the site stopped the form says so in French", async () => {
     await world.site.restart();
   }
   // The same form signs in once the site is back, and a late error line is cleared.
+  // The account keeps the game an earlier test sent: this one stays.
   await signIn(page, "zoe", "secret-zoe");
+  await keepThisGame(page);
   assert.equal(await game.text("#cnxerr"), "");
   assert.equal((await stored(page)).compte, "zoe");
   await game.context.close();
@@ -142,6 +144,7 @@ test("playing without an account survives a sign-in and a sign-out", async () =>
   await page.click("#list .row");
   assert.equal(await page.evaluate(() => document.activeElement?.id), "cnxid");
   await signIn(page, "max", "secret-max");
+  await keepThisGame(page);
   await page.waitForSelector("#pseudo button");
   await page.click("#pseudo button");
   await page.waitForSelector("#list .row");

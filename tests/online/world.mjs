@@ -66,7 +66,7 @@ export function watchScoreAnswers(page) {
 
 /**
  * Fills the sign-in form and submits it; resolves once the form has closed or shows
- * an error.
+ * an error, or the account's game is offered beside this one.
  * @param {import("playwright-core").Page} page
  * @param {string} identifiant
  * @param {string} motDePasse
@@ -78,8 +78,19 @@ export async function signIn(page, identifiant, motDePasse) {
   await page.waitForFunction(
     () =>
       !document.getElementById("cnx")?.classList.contains("on") ||
-      document.getElementById("cnxerr")?.textContent !== "",
+      document.getElementById("cnxerr")?.textContent !== "" ||
+      document.getElementById("choix")?.classList.contains("on"),
   );
+}
+
+/**
+ * Keeps this machine's game when the account's is offered at sign-in, and waits for
+ * the sign-in to end.
+ * @param {import("playwright-core").Page} page
+ */
+export async function keepThisGame(page) {
+  await page.click("#choixici");
+  await page.waitForFunction(() => !document.getElementById("cnx")?.classList.contains("on"));
 }
 
 /**

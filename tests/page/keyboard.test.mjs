@@ -210,7 +210,7 @@ const BOXES = [
       await page.focus("#gear");
       await page.keyboard.press("Enter");
     },
-    stops: ["mute", "bgson", "bgop", "revoir", "reset", "fermeparams"],
+    stops: ["mute", "bgson", "bgop", "revoir", "reset", "savouvre", "fermeparams"],
     close: async (page) => {
       // The reset asks in the system's own dialog, which holds the keyboard itself;
       // once answered, the focus is still on the reset.

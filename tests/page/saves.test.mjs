@@ -108,7 +108,8 @@ test("an import refuses what is not a whole save of this game, and says why", as
     await page.waitForFunction((s) => document.getElementById("savmsg")?.textContent === s, said);
     assert.deepEqual(await columns(page), [], pasted.slice(0, 20));
   }
-  assert.equal(await page.getAttribute("#savmsg", "role"), "status");
+  const said = await page.$$eval("#annonces p", (all) => all.map((p) => p.textContent));
+  assert.ok(said.includes(NEWER), "the refusal is said through the live region");
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });

@@ -35,7 +35,7 @@ export function savesBox() {
     pasted,
     el("div", { cls: "actions" }, button("savlit", "LIRE")),
     el("div", { id: "savcomp" }),
-    el("div", { id: "savmsg", attrs: { role: "status" } }),
+    el("div", { id: "savmsg" }),
     el("div", { cls: "actions" }, button("fermesav", "FERMER")),
   );
   return el("div", { id: "sauvegardes", cls: "overlay" }, box);

@@ -9,6 +9,7 @@ import { summarize } from "../../game/summary.js";
 import { exportText, importText } from "../../game/transfer.js";
 import { byId, el, setText } from "../screen/dom.js";
 import { closeDialog, openDialog } from "../screen/focus.js";
+import { announce } from "../effects/toast.js";
 import { column, shortLine, when } from "./compare.js";
 
 /**
@@ -34,8 +35,11 @@ const WHY = /** @type {Record<string, string>} */ ({ jeu: "copie automatique" })
 
 /** @param {string} id */
 const field = (id) => /** @type {HTMLTextAreaElement} */ (byId(id));
-/** @param {string} text */
-const say = (text) => setText(byId("savmsg"), text);
+/** Shows a sentence under the box's buttons and says it through the live region. @param {string} text */
+function say(text) {
+  setText(byId("savmsg"), text);
+  if (text) announce(text);
+}
 
 const current = () => ({
   summary: summarize(JSON.parse(serialize())),
