@@ -95,6 +95,16 @@ test("a game played on one machine continues on a new one, without a second cred
   const shown = await choice(page);
   assert.equal(shown.title, WAITING_ON_SITE.title);
   assert.equal(shown.focus, "choixsite", "a game just begun offers the site's first");
+  for (const expected of ["choixici", "choixsite", "choixici"]) {
+    await page.keyboard.press("Tab");
+    assert.equal(
+      await page.evaluate(() => document.activeElement?.id),
+      expected,
+      "Tab stays in the choice",
+    );
+  }
+  await page.keyboard.press("Escape");
+  assert.equal(await page.isVisible("#choix"), true, "only a choice closes it");
   assert.equal(shown.columns[0][1], "3");
   assert.equal(shown.columns[1][1], "1.33e64");
   await Promise.all([page.waitForEvent("load"), page.click("#choixsite")]);

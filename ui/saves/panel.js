@@ -16,7 +16,8 @@ import { column, shortLine, when } from "./compare.js";
  * The site's side, given by the account client once it starts.
  * @typedef {object} SiteSaves
  * @property {() => boolean} signedIn
- * @property {() => Promise<import("../../online/saves.js").Version[]>} list
+ * @property {() => Promise<(import("./compare.js").Described & { id: number })[]>} list
+ *   the site's versions, newest first
  * @property {(id: number, newest: number) => Promise<void>} take loads one as carrying on
  *   from the newest listed; the page starts again on it
  */
