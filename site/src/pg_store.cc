@@ -623,11 +623,8 @@ std::variant<StoredSave, SaveConflict> PgStore::storeSave(int64_t accountId,
         latest = std::max(latest.value_or(0), versions.back().id);
       }
       if (!carriesOn(upload.basedOn, latest)) {
-        SaveConflict conflict;
-        if (latest) {
-          conflict.latest =
-              readSave(connection->run(kKeepThroughConflict, {*latest, nowMs}), 0, false);
-        }
+        SaveConflict conflict{
+            readSave(connection->run(kKeepThroughConflict, {*latest, nowMs}), 0, false)};
         transaction.commit();
         return conflict;
       }

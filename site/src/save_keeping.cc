@@ -8,7 +8,7 @@
 namespace olvane::site {
 
 bool carriesOn(std::optional<int64_t> basedOn, std::optional<int64_t> latestId) {
-  return basedOn == latestId;
+  return !latestId || basedOn == latestId;
 }
 
 std::vector<int64_t> versionsToDrop(std::vector<SaveStamp> versions, int64_t nowMs) {

@@ -26,7 +26,10 @@ struct SaveStamp {
 };
 
 // Whether an upload based on `basedOn` carries on from the account's latest
-// version: the same id, or none on both sides.
+// version: the same id, or any upload at all to an account without one. With
+// nothing on the account there is nothing to lose, and a game that carried on from
+// a version the account never had (another account's, or one the site lost) could
+// not be stored ever again otherwise.
 bool carriesOn(std::optional<int64_t> basedOn, std::optional<int64_t> latestId);
 
 // The ids among `versions` (every version of one account, the one just stored

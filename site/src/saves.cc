@@ -110,10 +110,9 @@ HttpResponse putSave(SiteContext& site, const HttpRequest& request) {
   if (auto* stored = std::get_if<StoredSave>(&outcome)) {
     return jsonAnswer(200, {{"id", stored->id}, {"savedAt", stored->savedAt}});
   }
-  const auto& latest = std::get<SaveConflict>(outcome).latest;
   return jsonAnswer(
       409, {{"error", "Une autre partie a été sauvegardée entre-temps : choisis laquelle garder."},
-            {"latest", latest ? versionJson(*latest) : nlohmann::json(nullptr)}});
+            {"latest", versionJson(std::get<SaveConflict>(outcome).latest)}});
 }
 
 HttpResponse readLatestSave(SiteContext& site, const HttpRequest& request) {

@@ -447,15 +447,13 @@ std::variant<StoredSave, SaveConflict> SqliteStore::storeSave(int64_t accountId,
     latest = std::max(latest.value_or(0), versions.back().id);
   }
   if (!carriesOn(upload.basedOn, latest)) {
-    SaveConflict conflict;
-    if (latest) {
-      writer_->prepare("UPDATE saves SET kept_at = ?2 WHERE id = ?1")
-          .bind(1, *latest)
-          .bind(2, nowMs)
-          .run();
-      auto row = writer_->prepare(saveQuery(false, "id = ?1"));
-      if (row.bind(1, *latest).step()) conflict.latest = readSave(row, false);
-    }
+    writer_->prepare("UPDATE saves SET kept_at = ?2 WHERE id = ?1")
+        .bind(1, *latest)
+        .bind(2, nowMs)
+        .run();
+    auto row = writer_->prepare(saveQuery(false, "id = ?1"));
+    row.bind(1, *latest).step();
+    SaveConflict conflict{readSave(row, false)};
     transaction.commit();
     return conflict;
   }

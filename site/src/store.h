@@ -116,9 +116,7 @@ struct StoredSave {
 // An upload not based on the account's latest version: nothing was stored, and
 // that latest (without its record) is now kept through the conflict.
 struct SaveConflict {
-  // None when the account has no version at all (an upload based on a version it
-  // never had).
-  std::optional<SavedGame> latest;
+  SavedGame latest;
 };
 
 class Store {

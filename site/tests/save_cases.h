@@ -181,7 +181,6 @@ TYPED_TEST_P(SaveRoutes, OnlyAnUploadThatCarriesOnFromTheLatestIsStored) {
   using Json = nlohmann::json;
   std::string alice = this->player("alice");
   std::string bob = this->player("bob");
-  std::string carol = this->player("carol");
   int64_t first = this->saveAfter(alice, 0, {{"total", 10}});
   this->now_ += 10'000;
   int64_t latest = this->saveAfter(alice, first, {{"total", 20}, {"ever", 5}, {"at", 1234}});
@@ -215,13 +214,28 @@ TYPED_TEST_P(SaveRoutes, OnlyAnUploadThatCarriesOnFromTheLatestIsStored) {
   auto bobsConflict = this->upload(bob, Json::object(), latest);
   ASSERT_EQ(bobsConflict.status, 409);
   EXPECT_EQ(Json::parse(bobsConflict.body)["latest"]["id"], bobs);
-  // An account without any version has no latest to show.
-  auto nothingYet = this->upload(carol, Json::object(), latest);
-  ASSERT_EQ(nothingYet.status, 409);
-  EXPECT_TRUE(Json::parse(nothingYet.body)["latest"].is_null());
-  EXPECT_EQ(this->call("GET", "/api/app/save", carol).status, 204);
   this->now_ += 10'000;
   EXPECT_GT(this->saveAfter(alice, latest), latest);
+}
+
+TYPED_TEST_P(SaveRoutes, AnAccountWithoutAVersionTakesAnyUpload) {
+  using Json = nlohmann::json;
+  std::string alice = this->player("alice");
+  int64_t alices = this->saveAfter(alice, 0);
+  // A game that carried on from another account's version, from a version the
+  // site no longer has, or a new one.
+  const std::vector<Json> basedOns = {Json(alices), Json(alices + 1000), Json(nullptr)};
+  for (size_t i = 0; i < basedOns.size(); ++i) {
+    std::string token = this->player("player" + std::to_string(i));
+    auto stored = this->upload(token, {{"total", 7}}, basedOns[i]);
+    ASSERT_EQ(stored.status, 200) << basedOns[i] << " " << stored.body;
+    auto latest = Json::parse(this->call("GET", "/api/app/save", token).body);
+    EXPECT_EQ(latest["id"], Json::parse(stored.body)["id"]) << basedOns[i];
+    EXPECT_EQ(latest["save"], (Json{{"total", 7}})) << basedOns[i];
+    // Once it has one, the same upload again meets it.
+    EXPECT_EQ(this->upload(token, {{"total", 8}}, basedOns[i]).status, 409) << basedOns[i];
+  }
+  EXPECT_EQ(this->keptIds(alice), (std::vector<int64_t>{alices}));
 }
 
 TYPED_TEST_P(SaveRoutes, TwoUploadsBasedOnTheSameVersionAtOnceStoreOnlyOne) {
@@ -426,15 +440,13 @@ TYPED_TEST_P(SaveRoutes, AVersionKeptThroughAConflictStaysThirtyDays) {
   EXPECT_EQ(std::count(ids.begin(), ids.end(), kept), 0) << "thirty days after its mark";
 }
 
-REGISTER_TYPED_TEST_SUITE_P(SaveRoutes, UploadsThatAreNotASavedGameAreRefusedAndStoreNothing,
-                            DeviceNamesAreCleanedTrimmedAndCut,
-                            OnlyAnUploadThatCarriesOnFromTheLatestIsStored,
-                            TwoUploadsBasedOnTheSameVersionAtOnceStoreOnlyOne,
-                            TheLatestTheListAndEachVersionAreTheAccountsOwn,
-                            WithoutAValidTokenEveryRouteAnswersAsTheScoreRoutesDo,
-                            ASaveNeverChangesTheScore, TenUploadsAMinuteWhateverTheirAnswer,
-                            TwentyFiveUploadsInADayKeepTheTwentyNewest,
-                            TheLastVersionOfEachOfTheLastThirtyDaysStays,
-                            AVersionKeptThroughAConflictStaysThirtyDays);
+REGISTER_TYPED_TEST_SUITE_P(
+    SaveRoutes, UploadsThatAreNotASavedGameAreRefusedAndStoreNothing,
+    DeviceNamesAreCleanedTrimmedAndCut, OnlyAnUploadThatCarriesOnFromTheLatestIsStored,
+    AnAccountWithoutAVersionTakesAnyUpload, TwoUploadsBasedOnTheSameVersionAtOnceStoreOnlyOne,
+    TheLatestTheListAndEachVersionAreTheAccountsOwn,
+    WithoutAValidTokenEveryRouteAnswersAsTheScoreRoutesDo, ASaveNeverChangesTheScore,
+    TenUploadsAMinuteWhateverTheirAnswer, TwentyFiveUploadsInADayKeepTheTwentyNewest,
+    TheLastVersionOfEachOfTheLastThirtyDaysStays, AVersionKeptThroughAConflictStaysThirtyDays);
 
 }  // namespace olvane::site
