@@ -1,6 +1,8 @@
 #include "site/src/save_summary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace olvane::site {
 
@@ -39,7 +41,10 @@ SaveSummary summarizeRecord(const nlohmann::json& record) {
   SaveSummary summary;
   if (!record.is_object()) return summary;
   summary.thisLife = figure(record, "total");
-  summary.earned = figure(record, "ever") + summary.thisLife;
+  // As the game adds: a sum past the largest number stops there, where JSON could
+  // not carry an infinity.
+  summary.earned =
+      std::min(figure(record, "ever") + summary.thisLife, std::numeric_limits<double>::max());
   summary.rep = figure(record, "rep");
   summary.rebirths = figure(record, "lives");
   summary.trophies = trophiesWon(record);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace olvane::site {
 namespace {
 
@@ -45,6 +47,14 @@ TEST(SaveSummary, EachFigureComesFromItsFieldAndAnythingButANumberOfZeroOrMoreCo
         {"won", {{"a", true}}}},
        {{"earned", 0},
         {"thisLife", 0},
+        {"rep", 0},
+        {"rebirths", 0},
+        {"trophies", 0},
+        {"duelsWon", 0},
+        {"playedAt", 0}}},
+      {{{"ever", 1.5e308}, {"total", 1e308}},
+       {{"earned", std::numeric_limits<double>::max()},
+        {"thisLife", 1e308},
         {"rep", 0},
         {"rebirths", 0},
         {"trophies", 0},
