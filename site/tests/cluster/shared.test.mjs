@@ -26,6 +26,24 @@ const post = (base, token, total) =>
     body: JSON.stringify({ total, seenReset: 0 }),
   });
 
+/**
+ * Asks again until the answer holds, for up to five seconds, and gives the last
+ * answer: what one process commits reaches the other a moment later, when the
+ * database tells it.
+ * @template T
+ * @param {() => Promise<T>} ask
+ * @param {(answer: T) => boolean} holds
+ */
+async function until(ask, holds) {
+  const deadline = Date.now() + 5000;
+  let answer = await ask();
+  while (!holds(answer) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    answer = await ask();
+  }
+  return answer;
+}
+
 /** @type {Awaited<ReturnType<typeof startCluster>>} */
 let cluster;
 before(async () => {
@@ -43,7 +61,11 @@ test("two processes share one leaderboard, one post limit and one sign-out", asy
   const alice = await signIn(cluster.url, "alice");
   const bob = await signIn(a.url, "bob");
   assert.equal((await post(a.url, bob, 900)).status, 200);
-  const board = (await request(b.url, "/api/app/clicker", { token: alice })).json();
+  // The other process places bob once the database has told it of his post.
+  const board = await until(
+    async () => (await request(b.url, "/api/app/clicker", { token: alice })).json(),
+    (read) => read.top[0]?.username === "bob",
+  );
   assert.equal(board.top[0].username, "bob", "a post through one process shows on the other");
   assert.equal(board.rang, 2);
 
@@ -106,12 +128,11 @@ test("a stopped database answers 503 in French, then the site serves again", asy
   }
   await cluster.postgres.start();
   for (const site of cluster.sites) {
-    let status = 0;
-    for (let i = 0; i < 100 && status !== 200; i++) {
-      status = (await request(site.url, "/api/health")).status;
-      if (status !== 200) await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    assert.equal(status, 200, "no restart needed");
+    const health = await until(
+      () => request(site.url, "/api/health"),
+      (answer) => answer.status === 200,
+    );
+    assert.equal(health.status, 200, "no restart needed");
     const token = await signIn(site.url, "bob");
     assert.equal((await request(site.url, "/api/app/clicker", { token })).status, 200);
   }
