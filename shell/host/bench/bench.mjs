@@ -35,7 +35,7 @@ const PAGE = resolve("build/page/index.html");
 // The page's side, before its own scripts. It counts the page's own animation frames
 // by wrapping requestAnimationFrame, so it asks for no frame of its own: a page that
 // stops its frame loop when nothing moves shows 0 here. Every half second it reports
-// the frames so far, the frames the kept background video presented, the card's
+// the frames so far, the frames the kept background video decoded, the card's
 // centre, and for each real press since the last report (in the order they came)
 // the clock's time when the page's handler got it and, for a press on the card, when
 // the big counter next changed. Times are the wall clock's, in ms.
@@ -62,11 +62,7 @@ const probe = `(() => {
     for (const handled of waiting) presses.push([handled, now]);
     waiting = [];
   };
-  let observing = false, video = 0, playing = false;
-  const countVideo = () => {
-    video++;
-    document.getElementById("bg").requestVideoFrameCallback(countVideo);
-  };
+  let observing = false;
   setInterval(() => {
     const counter = ["olvanen", "olvaneu"].map((id) => document.getElementById(id));
     if (!observing && counter.every(Boolean)) {
@@ -74,11 +70,12 @@ const probe = `(() => {
       const observer = new MutationObserver(counted);
       for (const node of counter) observer.observe(node, { subtree: true, childList: true, characterData: true });
     }
+    // Frames the video element decoded, which both engines tell; WebKit without
+    // compositing paints the video with the page and never calls a presented-frame
+    // callback, and its count of dropped frames can run ahead of its total.
     const bg = document.getElementById("bg");
-    if (!playing && bg?.classList.contains("on")) {
-      playing = true;
-      bg.requestVideoFrameCallback(countVideo);
-    }
+    const playing = Boolean(bg?.classList.contains("on"));
+    const video = playing ? bg.getVideoPlaybackQuality().totalVideoFrames : 0;
     const box = document.getElementById("card")?.getBoundingClientRect();
     const card = box ? [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)] : null;
     const at = clock();
@@ -493,7 +490,7 @@ for (const [scenario, byVariant] of Object.entries(results)) {
   for (const phaseName of phaseNames) {
     const pressed = PHASES.find((p) => p.name === phaseName)?.presses;
     console.log(
-      `  ${phaseName.padEnd(34)} frames/s${withVideo ? "  video frames/s" : ""}  CPU program  X server  machine` +
+      `  ${phaseName.padEnd(34)} frames/s${withVideo ? "  video decoded/s" : ""}  CPU program  X server  machine` +
         "  painted Mpx/s" +
         (pressed ? "  presses/s  seen/sent  counted ≤ 100 ms  to handler p99  to count p50, p99" : ""),
     );
@@ -501,11 +498,7 @@ for (const [scenario, byVariant] of Object.entries(results)) {
       const figures = list.map((r) => r.phases[phaseName]).filter(Boolean);
       const m = (/** @type {keyof PhaseFigures} */ key, /** @type {number} */ digits = 0) =>
         cell(median(figures.map((f) => /** @type {number} */ (f[key]))), digits);
-      // WebKit without compositing paints the video with the page and tells no presented frame.
-      const video = () => {
-        const value = median(figures.map((f) => f.videoFps));
-        return (Number.isFinite(value) ? value.toFixed(1) : "not told").padStart(15);
-      };
+      const video = () => cell(median(figures.map((f) => f.videoFps)), 1).padStart(15);
       let line =
         `  ${name.padEnd(34)} ${m("fps", 1).padStart(8)}${withVideo ? ` ${video()}` : ""} ` +
         `${m("treeCpu").padStart(10)} % ${m("xCpu").padStart(7)} % ${m("cpu").padStart(6)} %` +
