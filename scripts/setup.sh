@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl libsodium-dev nlohmann-json3-dev libbrotli-dev libzip-dev
   libgtest-dev libgmock-dev minisign
   libcpp-httplib-dev libsqlite3-dev sqlite3 nginx-light wrk
-  postgresql-15 postgresql-client-15 libpq-dev
+  postgresql-15 postgresql-client-15 libpq-dev libicu-dev
   chromium xvfb openbox xdotool wmctrl x11-utils
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg

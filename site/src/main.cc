@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "site/src/name_key.h"
 #include "site/src/names.h"
 #include "site/src/options.h"
 #include "site/src/pages.h"
@@ -63,7 +64,8 @@ Result<Done> checkAvatar(const std::optional<std::string>& avatar) {
 }
 
 int createAccount(Store& store, const CommandLine& line) {
-  if (auto name = checkName(line.argument); !name) return fail(name.error());
+  std::string name = composedName(line.argument);
+  if (auto checked = checkName(name); !checked) return fail(checked.error());
   if (line.email) {
     if (auto email = checkEmail(*line.email); !email) return fail(email.error());
   }
@@ -73,13 +75,14 @@ int createAccount(Store& store, const CommandLine& line) {
   if (auto avatar = checkAvatar(line.avatarUrl); !avatar) return fail(avatar.error());
   std::string password = readPassword();
   if (auto secret = checkPassword(password); !secret) return fail(secret.error());
-  auto result =
-      store.createAccount({line.argument, line.email.value_or(""), line.displayName.value_or(""),
-                           line.avatarUrl.value_or(""), hashPassword(password)},
-                          wallClockMs());
-  if (result == CreateResult::kNameTaken) return fail("the name " + line.argument + " is taken");
+  auto result = store.createAccount({name, line.email.value_or(""), line.displayName.value_or(""),
+                                     line.avatarUrl.value_or(""), hashPassword(password)},
+                                    wallClockMs());
+  if (result == CreateResult::kNameTaken) {
+    return fail("the name " + name + " is taken, or one that looks like it");
+  }
   if (result == CreateResult::kEmailTaken) return fail("the e-mail address already has an account");
-  std::cout << "account " << line.argument << " created\n";
+  std::cout << "account " << name << " created\n";
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "site/src/names.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -19,6 +21,25 @@ bool sameLetters(std::string_view a, std::string_view b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
+}
+
+// Characters a reader does not see, or that reorder or reshape what comes next:
+// two names apart only by them would look the same.
+bool hidesOrReshapes(char32_t point) {
+  auto c = static_cast<UChar32>(point);
+  int8_t type = u_charType(c);
+  return type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
+         u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+         u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL);
+}
+
+bool hasHiddenCharacters(std::string_view text) {
+  while (!text.empty()) {
+    const std::optional<Utf8Character> character = firstUtf8Character(text);
+    if (!character || hidesOrReshapes(character->codePoint)) return true;
+    text.remove_prefix(character->length);
+  }
+  return false;
 }
 
 }  // namespace
@@ -56,6 +77,9 @@ std::string lowerAscii(std::string_view text) {
 Result<Done> checkName(std::string_view name) {
   if (name.empty()) return Failure{"Le pseudo est vide."};
   if (!isPlainText(name)) return Failure{"Le pseudo contient des caractères invalides."};
+  if (hasHiddenCharacters(name)) {
+    return Failure{"Le pseudo ne peut pas contenir de caractère invisible ni de mise en forme."};
+  }
   if (trimSpaces(name) != name)
     return Failure{"Le pseudo ne peut ni commencer ni finir par une espace."};
   if (countChars(name) > kMaxNameChars) return Failure{"Le pseudo dépasse 32 caractères."};

@@ -10,6 +10,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "site/src/name_key.h"
 #include "site/src/pg_limit.h"
 #include "site/src/save_keeping.h"
 
@@ -73,7 +74,15 @@ CREATE TABLE saves (
 );
 CREATE INDEX saves_by_account ON saves (account_id, id);
 )sql",
+    R"sql(
+ALTER TABLE accounts ADD COLUMN name_key text;
+CREATE UNIQUE INDEX accounts_by_name_key ON accounts (name_key);
+)sql",
 };
+
+// The version that gives each account its name's key (name_key.h), which only
+// this program can compute.
+constexpr int64_t kNameKeysVersion = 3;
 
 // Any constant of our own: the lock migrations take so that processes starting
 // together apply each one once.
@@ -92,7 +101,16 @@ constexpr size_t kMaxPayload = 7000;
   "posted_at, created_at"
 #define BY_NAME "lower(name COLLATE \"C\") = lower($1::text COLLATE \"C\")"
 
-constexpr PgQuery kByName = {"by_name", "SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE " BY_NAME};
+// The account holding a name's key ($2), or named exactly so ($1) when an older
+// account holds that key: both sign in by the name they always had.
+constexpr PgQuery kByName = {"by_name", "SELECT " ACCOUNT_COLUMNS
+                                        " FROM accounts WHERE name_key = $2 OR " BY_NAME
+                                        " ORDER BY " BY_NAME " DESC LIMIT 1"};
+constexpr PgQuery kNames = {"names", "SELECT id, name FROM accounts ORDER BY id"};
+constexpr PgQuery kSetNameKeys = {
+    "set_name_keys",
+    "UPDATE accounts AS a SET name_key = u.key FROM unnest($1::bigint[], $2::text[]) AS u(id, key) "
+    "WHERE a.id = u.id"};
 constexpr PgQuery kByEmail = {
     "by_email", "SELECT " ACCOUNT_COLUMNS
                 " FROM accounts WHERE lower(email COLLATE \"C\") = lower($1::text COLLATE \"C\")"};
@@ -119,7 +137,7 @@ constexpr PgQuery kAnnounce = {"announce", "SELECT pg_notify('" BOARD_CHANNEL "'
 constexpr PgQuery kCreate = {
     "create_account",
     "WITH made AS (INSERT INTO accounts (name, email, display_name, avatar_url, password_hash, "
-    "reached_at, created_at) VALUES ($1, $2, $3, $4, $5, $6, $6) RETURNING id) "
+    "reached_at, created_at, name_key) VALUES ($1, $2, $3, $4, $5, $6, $6, $7) RETURNING id) "
     "SELECT id, pg_notify('" BOARD_CHANNEL "', 'p ' || id || ' 0 ' || $6::bigint) FROM made"};
 constexpr PgQuery kSetPassword = {
     "set_password", "UPDATE accounts SET password_hash = $2 WHERE " BY_NAME " RETURNING id"};
@@ -222,6 +240,8 @@ std::optional<Account> firstAccount(const PgResult& rows) {
   return readAccount(rows, 0);
 }
 
+void giveNameKeys(PgConnection& connection);
+
 void migrate(PgConnection& connection) {
   constexpr int64_t kLatest = std::size(kMigrations);
   for (int64_t version = 1; version <= kLatest; ++version) {
@@ -236,6 +256,7 @@ void migrate(PgConnection& connection) {
     }
     if (current >= version) continue;
     connection.exec(kMigrations[version - 1]);
+    if (version == kNameKeysVersion) giveNameKeys(connection);
     connection.exec("DELETE FROM schema_version");
     connection.run(kSetVersion, {version});
     transaction.commit();
@@ -255,6 +276,20 @@ std::string arrayOf(const std::vector<T>& values, Text text) {
 
 std::string number(int64_t value) { return std::to_string(value); }
 std::string number(double value) { return *PgParam(value).text; }
+
+void giveNameKeys(PgConnection& connection) {
+  auto rows = connection.run(kNames, {});
+  std::vector<int64_t> ids;
+  std::vector<std::string> names;
+  for (int row = 0; row < rows.rows(); ++row) {
+    ids.push_back(rows.integer(row, 0));
+    names.push_back(rows.text(row, 1));
+  }
+  auto keys = keysOfOlderNames(names);
+  connection.run(kSetNameKeys,
+                 {arrayOf(ids, [](int64_t id) { return number(id); }),
+                  arrayOf(keys, [](const auto& key) { return key ? pgArrayText(*key) : "NULL"; })});
+}
 
 }  // namespace
 
@@ -344,7 +379,8 @@ CreateResult PgStore::createAccount(const NewAccount& account, int64_t nowMs) {
   try {
     id = pool_.lease()
              ->run(kCreate, {account.name, account.email.empty() ? PgParam(nullptr) : account.email,
-                             account.displayName, account.avatarUrl, account.passwordHash, nowMs})
+                             account.displayName, account.avatarUrl, account.passwordHash, nowMs,
+                             nameKey(account.name)})
              .integer(0, 0);
   } catch (const PgError& error) {
     if (error.state != "23505") throw;
@@ -358,8 +394,10 @@ CreateResult PgStore::createAccount(const NewAccount& account, int64_t nowMs) {
 }
 
 std::optional<Account> PgStore::findAccount(std::string_view nameOrEmail) {
-  bool email = nameOrEmail.find('@') != std::string_view::npos;
-  return firstAccount(pool_.lease()->run(email ? kByEmail : kByName, {nameOrEmail}));
+  if (nameOrEmail.find('@') != std::string_view::npos) {
+    return firstAccount(pool_.lease()->run(kByEmail, {nameOrEmail}));
+  }
+  return firstAccount(pool_.lease()->run(kByName, {nameOrEmail, nameKey(nameOrEmail)}));
 }
 
 std::optional<Account> PgStore::accountById(int64_t id) {

@@ -6,6 +6,7 @@
 
 #include "site/src/answers.h"
 #include "site/src/json_body.h"
+#include "site/src/name_key.h"
 #include "site/src/names.h"
 #include "site/src/secrets.h"
 
@@ -52,14 +53,18 @@ HttpResponse login(SiteContext& site, const HttpRequest& request) {
   std::string identifier(trimSpaces(username->get_ref<const std::string&>()));
   const auto& secret = password->get_ref<const std::string&>();
   int64_t now = site.config.clock();
-  std::string throttleKey = lowerAscii(identifier);
+  bool byEmail = identifier.find('@') != std::string::npos;
+  // Every spelling that finds the account counts against the same attempts.
+  std::string throttleKey = byEmail ? lowerAscii(identifier) : nameKey(identifier);
   if (!site.signIns.admit(throttleKey, site.clientAddress(request), now)) {
     auto response = textError(429, "Trop de tentatives de connexion : réessaie plus tard.");
     response.headers.emplace_back("Retry-After", "60");
     return response;
   }
   std::optional<Account> account;
-  if (!identifier.empty() && secret.size() <= kMaxPasswordBytes)
+  // A NUL or broken UTF-8 names nobody: no store is asked, as each would read it
+  // its own way.
+  if (!identifier.empty() && isPlainText(identifier) && secret.size() <= kMaxPasswordBytes)
     account = site.store.findAccount(identifier);
   bool good = false;
   if (account) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "site/src/name_key.h"
 #include "site/src/names.h"
 #include "site/src/pages.h"
 #include "site/src/secrets.h"
@@ -28,7 +29,8 @@ Result<Done> checkFields(const SignUpForm& form, const std::string& password,
 }  // namespace
 
 HttpResponse signUp(SiteContext& site, const HttpRequest& request) {
-  SignUpForm form{std::string(trimSpaces(formField(request.body, "pseudo"))),
+  // Kept composed, so that the same name typed on any keyboard finds it again.
+  SignUpForm form{composedName(trimSpaces(formField(request.body, "pseudo"))),
                   std::string(trimSpaces(formField(request.body, "email"))),
                   std::string(trimSpaces(formField(request.body, "nom")))};
   std::string password = formField(request.body, "mdp");
@@ -45,7 +47,9 @@ HttpResponse signUp(SiteContext& site, const HttpRequest& request) {
   }
   auto created = site.store.createAccount(
       {form.name, form.email, form.displayName, "", hashPassword(password)}, site.config.clock());
-  if (created == CreateResult::kNameTaken) return refuse(409, "Ce pseudo est déjà pris.");
+  if (created == CreateResult::kNameTaken) {
+    return refuse(409, "Ce pseudo, ou un pseudo qui lui ressemble, est déjà pris.");
+  }
   if (created == CreateResult::kEmailTaken)
     return refuse(409, "Cette adresse e-mail a déjà un compte.");
   return signUpDonePage(form.name);

@@ -5,6 +5,7 @@
 
 #include "site/src/answers.h"
 #include "site/src/leaderboard.h"
+#include "site/src/names.h"
 #include "site/src/pages.h"
 
 namespace olvane::site {
@@ -31,7 +32,10 @@ HttpResponse home(SiteContext& site) {
 }
 
 HttpResponse profile(SiteContext& site, const std::string& name) {
-  if (name.empty() || name.find('@') != std::string::npos) return pageNotFound();
+  // A NUL or broken UTF-8 names nobody, on every store.
+  if (name.empty() || name.find('@') != std::string::npos || !isPlainText(name)) {
+    return pageNotFound();
+  }
   auto account = site.store.findAccount(name);
   if (!account) return pageNotFound();
   return profilePage(*account, site.store.position(account->id));

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "site/src/name_key.h"
 #include "site/src/save_keeping.h"
 
 namespace olvane::site {
@@ -56,7 +57,15 @@ CREATE TABLE saves (
 );
 CREATE INDEX saves_by_account ON saves (account_id, id);
 )sql",
+    R"sql(
+ALTER TABLE accounts ADD COLUMN name_key TEXT;
+CREATE UNIQUE INDEX accounts_by_name_key ON accounts (name_key);
+)sql",
 };
+
+// The version that gives each account its name's key (name_key.h), which only
+// this program can compute.
+constexpr int64_t kNameKeysVersion = 3;
 
 // A version's columns in the order readSave takes them; the record comes last, so
 // that reading a list never reaches into it.
@@ -82,6 +91,10 @@ Account readAccount(const Statement& row) {
   return account;
 }
 
+// The account holding a name's key (?2), or named exactly so (?1) when an older
+// account holds that key: both sign in by the name they always had.
+constexpr std::string_view kByName = "name_key = ?2 OR name = ?1 ORDER BY name = ?1 DESC LIMIT 1";
+
 std::string accountQuery(std::string_view where) {
   return "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE " + std::string(where);
 }
@@ -103,6 +116,23 @@ SavedGame readSave(const Statement& row, bool withRecord) {
   return save;
 }
 
+void giveNameKeys(Database& db) {
+  std::vector<int64_t> ids;
+  std::vector<std::string> names;
+  auto rows = db.prepare("SELECT id, name FROM accounts ORDER BY id");
+  while (rows.step()) {
+    ids.push_back(rows.integer(0));
+    names.push_back(rows.text(1));
+  }
+  auto keys = keysOfOlderNames(names);
+  auto update = db.prepare("UPDATE accounts SET name_key = ?2 WHERE id = ?1");
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (!keys[i]) continue;
+    update.reset();
+    update.bind(1, ids[i]).bind(2, *keys[i]).run();
+  }
+}
+
 void migrate(Database& db) {
   constexpr int64_t kLatest = std::size(kMigrations);
   auto version = db.prepare("PRAGMA user_version");
@@ -113,7 +143,10 @@ void migrate(Database& db) {
     throw SqliteError("the database's schema (version " + std::to_string(current) +
                       ") is newer than this program");
   }
-  for (int64_t next = current + 1; next <= kLatest; ++next) db.exec(kMigrations[next - 1]);
+  for (int64_t next = current + 1; next <= kLatest; ++next) {
+    db.exec(kMigrations[next - 1]);
+    if (next == kNameKeysVersion) giveNameKeys(db);
+  }
   // PRAGMA takes no bound value; the number is ours.
   db.exec(("PRAGMA user_version = " + std::to_string(kLatest)).c_str());
 }
@@ -124,7 +157,7 @@ void migrate(Database& db) {
 struct SqliteStore::Reader {
   explicit Reader(const std::string& path)
       : db(path, false),
-        byName(db.prepare(accountQuery("name = ?1"))),
+        byName(db.prepare(accountQuery(kByName))),
         byEmail(db.prepare(accountQuery("email = ?1"))),
         byId(db.prepare(accountQuery("id = ?1"))),
         tokenOwner(db.prepare("SELECT account_id FROM tokens WHERE hash = ?1 AND expires_at > ?2")),
@@ -231,15 +264,16 @@ CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs
   std::lock_guard lock(writeMutex_);
   followOtherWriters();
   Transaction transaction(*writer_);
-  auto nameTaken = writer_->prepare("SELECT 1 FROM accounts WHERE name = ?1");
-  if (nameTaken.bind(1, account.name).step()) return CreateResult::kNameTaken;
+  std::string key = nameKey(account.name);
+  auto nameTaken = writer_->prepare("SELECT 1 FROM accounts WHERE name = ?1 OR name_key = ?2");
+  if (nameTaken.bind(1, account.name).bind(2, key).step()) return CreateResult::kNameTaken;
   if (!account.email.empty()) {
     auto emailTaken = writer_->prepare("SELECT 1 FROM accounts WHERE email = ?1");
     if (emailTaken.bind(1, account.email).step()) return CreateResult::kEmailTaken;
   }
   auto insert = writer_->prepare(
       "INSERT INTO accounts (name, email, display_name, avatar_url, password_hash, reached_at, "
-      "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
+      "created_at, name_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7)");
   insert.bind(1, account.name);
   if (account.email.empty()) {
     insert.bindNull(2);
@@ -247,7 +281,7 @@ CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs
     insert.bind(2, account.email);
   }
   insert.bind(3, account.displayName).bind(4, account.avatarUrl).bind(5, account.passwordHash);
-  insert.bind(6, nowMs).run();
+  insert.bind(6, nowMs).bind(7, key).run();
   int64_t id = writer_->lastInsertId();
   transaction.commit();
   Placed newcomer{id, 0, nowMs};
@@ -257,10 +291,13 @@ CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs
 
 std::optional<Account> SqliteStore::findAccount(std::string_view nameOrEmail) {
   auto reader = borrowReader();
-  auto& query = nameOrEmail.find('@') != std::string_view::npos ? reader->byEmail : reader->byName;
+  bool byEmail = nameOrEmail.find('@') != std::string_view::npos;
+  auto& query = byEmail ? reader->byEmail : reader->byName;
   query.reset();
+  query.bind(1, nameOrEmail);
+  if (!byEmail) query.bind(2, nameKey(nameOrEmail));
   std::optional<Account> found;
-  if (query.bind(1, nameOrEmail).step()) found = readAccount(query);
+  if (query.step()) found = readAccount(query);
   query.reset();
   return found;
 }

@@ -10,6 +10,7 @@
 #include "site/src/pg_limit.h"
 #include "site/src/site.h"
 #include "site/tests/limit_cases.h"
+#include "site/tests/name_cases.h"
 #include "site/tests/save_cases.h"
 #include "site/tests/store_cases.h"
 #include "site/tests/temp_db.h"
@@ -37,10 +38,23 @@ struct PgFactory {
       return std::make_unique<PgLimit>(shared.limitPool(), std::string(kind), max, windowMs);
     };
   }
+  void olderAccounts(const std::vector<std::string>& names) {
+    PgConnection older(conninfo());
+    older.exec(
+        "DROP INDEX accounts_by_name_key; ALTER TABLE accounts DROP COLUMN name_key; "
+        "UPDATE schema_version SET version = 2");
+    for (const auto& name : names) {
+      older.run({"older_account",
+                 "INSERT INTO accounts (name, password_hash, reached_at, created_at) "
+                 "VALUES ($1, 'h', 0, 0)"},
+                {name});
+    }
+  }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, StoreCases, PgFactory);
 INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, SaveRoutes, PgFactory);
+INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, NameCases, PgFactory);
 
 struct PgLimits {
   PgFactory fresh;
@@ -173,14 +187,17 @@ TEST(PgSchema, ADatabaseFromBeforeSavesGainsThemAndKeepsItsAccounts) {
     store.changeScore(id, 2000, [](const Account&, int64_t) { return ScoreChange{77, 77}; });
   }
   // As an older program left it.
-  PgConnection(conninfo()).exec("DROP TABLE saves; UPDATE schema_version SET version = 1");
+  PgConnection(conninfo())
+      .exec(
+          "DROP TABLE saves; DROP INDEX accounts_by_name_key; "
+          "ALTER TABLE accounts DROP COLUMN name_key; UPDATE schema_version SET version = 1");
   PgStore store(conninfo());
   EXPECT_EQ(store.findAccount("ancien")->total, 77);
   auto stored = store.storeSave(id, {std::nullopt, "PC", "{}", {}}, 3000);
   ASSERT_TRUE(std::holds_alternative<StoredSave>(stored));
   EXPECT_EQ(store.latestSave(id)->id, std::get<StoredSave>(stored).id);
   EXPECT_EQ(PgConnection(conninfo()).exec("SELECT max(version) FROM schema_version").integer(0, 0),
-            2);
+            3);
 }
 
 TEST(PgBackup, ABackupRestoresAccountsAndSavesIntoAnEmptyDatabase) {

@@ -64,9 +64,10 @@ TYPED_TEST_P(StoreCases, NamesAreUniqueWithoutLetterCaseAndFoundByNameOrEmail) {
   // Accounts without an e-mail address do not collide with each other.
   this->create("bob");
   this->create("carol");
-  // Only A-Z fold: an accented capital is another name.
+  // Every letter's case folds, accented ones too.
   this->create("Élise");
-  EXPECT_EQ(store.createAccount({"élise", "", "", "", "h"}, 1), CreateResult::kCreated);
+  EXPECT_EQ(store.createAccount({"élise", "", "", "", "h"}, 1), CreateResult::kNameTaken);
+  EXPECT_EQ(store.findAccount("ÉLISE")->name, "Élise");
 }
 
 TYPED_TEST_P(StoreCases, ValuesThatLookLikeSqlAreStoredAsTheyAre) {

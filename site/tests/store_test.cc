@@ -2,6 +2,7 @@
 
 #include "site/src/ranking.h"
 #include "site/src/sqlite_store.h"
+#include "site/tests/name_cases.h"
 #include "site/tests/save_cases.h"
 #include "site/tests/store_cases.h"
 #include "site/tests/store_fixture.h"
@@ -18,10 +19,24 @@ struct SqliteFactory {
     return inMemoryLimit("posts", max, windowMs);
   }
   LimitFactory limits(Store&) { return inMemoryLimit; }
+  void olderAccounts(const std::vector<std::string>& names) {
+    Database older(folder.file("site.db"), false);
+    older.exec(
+        "DROP INDEX accounts_by_name_key; ALTER TABLE accounts DROP COLUMN name_key; "
+        "PRAGMA user_version = 2");
+    auto insert = older.prepare(
+        "INSERT INTO accounts (name, password_hash, reached_at, created_at) "
+        "VALUES (?1, 'h', 0, 0)");
+    for (const auto& name : names) {
+      insert.reset();
+      insert.bind(1, name).run();
+    }
+  }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, StoreCases, SqliteFactory);
 INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, SaveRoutes, SqliteFactory);
+INSTANTIATE_TYPED_TEST_SUITE_P(Sqlite, NameCases, SqliteFactory);
 
 TEST(Ranking, HigherScoresFirstThenWhoReachedItFirstThenTheOlderAccount) {
   Ranking ranking;
@@ -72,7 +87,9 @@ TEST(SqliteSchema, AFileFromBeforeSavesGainsThemAndKeepsItsAccounts) {
   {
     // As an older program left it: no saves table, and no version counted.
     Database older(file, false);
-    older.exec("DROP TABLE saves; PRAGMA user_version = 0");
+    older.exec(
+        "DROP TABLE saves; DROP INDEX accounts_by_name_key; "
+        "ALTER TABLE accounts DROP COLUMN name_key; PRAGMA user_version = 0");
   }
   SqliteStore store(file);
   EXPECT_EQ(store.findAccount("ancien")->total, 77);
@@ -83,7 +100,7 @@ TEST(SqliteSchema, AFileFromBeforeSavesGainsThemAndKeepsItsAccounts) {
   Database reopened(file, false);
   auto version = reopened.prepare("PRAGMA user_version");
   version.step();
-  EXPECT_EQ(version.integer(0), 2);
+  EXPECT_EQ(version.integer(0), 3);
 }
 
 TEST(SqliteSchema, AFileFromANewerProgramIsNotTouched) {
