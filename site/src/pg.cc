@@ -63,6 +63,19 @@ PgConnection::PgConnection(const std::string& conninfo) : handle_(PQconnectdb(co
   // Notices (a table that already exists...) are not the log's business.
   PQsetNoticeProcessor(
       handle_, [](void*, const char*) {}, nullptr);
+  // A process stopped between a transaction's statements (SIGSTOP, a debugger, a
+  // machine swapping) would hold its rows for every other process: the server
+  // ends such a session instead, its transaction fails before anyone was
+  // answered, and the others go on. The bound is far above the gaps of a working
+  // transaction and well under what the game waits for an answer.
+  PGresult* set = PQexec(handle_, "SET idle_in_transaction_session_timeout = '3s'");
+  bool bounded = PQresultStatus(set) == PGRES_COMMAND_OK;
+  PQclear(set);
+  if (!bounded) {
+    std::string text = PQerrorMessage(handle_);
+    PQfinish(handle_);
+    throw StoreUnavailable("postgres: " + text);
+  }
 }
 
 PgConnection::~PgConnection() { PQfinish(handle_); }

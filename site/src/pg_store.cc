@@ -278,6 +278,9 @@ std::string number(int64_t value) { return std::to_string(value); }
 std::string number(double value) { return *PgParam(value).text; }
 
 void giveNameKeys(PgConnection& connection) {
+  // Computing every account's key may take a while between this transaction's
+  // statements, which the session's bound on idle transactions would cut short.
+  connection.exec("SET LOCAL idle_in_transaction_session_timeout = 0");
   auto rows = connection.run(kNames, {});
   std::vector<int64_t> ids;
   std::vector<std::string> names;

@@ -217,6 +217,7 @@ export async function createAccounts(database, accounts) {
  * @property {(name: string, password: string) => Promise<string>} signIn the token
  * @property {() => Promise<number | null>} stop SIGTERM, then the exit code
  * @property {() => Promise<void>} kill SIGKILL, nothing flushed
+ * @property {(signal: NodeJS.Signals) => void} signal sends one to the program (SIGSTOP, SIGCONT)
  * @property {() => Promise<void>} restart after a stop or a kill: the same options, port
  *   and database
  * @property {() => void} cleanup removes a temporary `dir`
@@ -309,6 +310,7 @@ export async function startSite(options = {}) {
       if (running.child.exitCode === null) running.child.kill("SIGKILL");
       await running.exited;
     },
+    signal: (name) => void running.child.kill(name),
     restart: async () => {
       // The port the system chose the first time, so that clients keep their address.
       const again = [...args];
