@@ -124,7 +124,9 @@ class Store {
   virtual ~Store() = default;
 
   virtual CreateResult createAccount(const NewAccount& account, int64_t nowMs) = 0;
-  // By name (letter case ignored for A-Z) or, when it holds an @, by e-mail address.
+  // By name or, when it holds an @, by e-mail address (letter case ignored for A-Z).
+  // A name finds the account named so, else the one whose name looks like it
+  // (name_key.h).
   virtual std::optional<Account> findAccount(std::string_view nameOrEmail) = 0;
   virtual std::optional<Account> accountById(int64_t id) = 0;
   // Replaces the hash and ends every token of the account; false when unknown.
