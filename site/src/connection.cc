@@ -90,6 +90,7 @@ Connection::Wait Connection::receive(size_t limit) {
         return Wait::kClosed;
       }
     }
+    if (received_.empty()) requestStarted_ = Clock::now();
     received_.append(chunk, static_cast<size_t>(got));
   }
   return Wait::kRead;
@@ -101,6 +102,7 @@ std::string_view Connection::received() const {
 
 void Connection::consume(size_t bytes) {
   consumed_ = std::min(received_.size(), consumed_ + bytes);
+  requestStarted_ = Clock::now();
 }
 
 ssize_t Connection::sendOnce(std::string_view data, Wait& wait) {
@@ -134,13 +136,14 @@ bool Connection::send(std::string_view data, Clock::duration stall, Clock::time_
   return true;
 }
 
-void Connection::sendNow(std::string_view data) {
+bool Connection::sendNow(std::string_view data) {
   Wait wait = Wait::kWrite;
   while (!data.empty()) {
     ssize_t sent = sendOnce(data, wait);
-    if (sent <= 0) return;
+    if (sent <= 0) return false;
     data.remove_prefix(static_cast<size_t>(sent));
   }
+  return true;
 }
 
 }  // namespace olvane::site

@@ -32,14 +32,18 @@ class Connection {
   // Bytes received and not yet consumed, from the start of the next request.
   std::string_view received() const;
   void consume(size_t bytes);
+  // When the next request began: its first byte arrived, or, when it had arrived
+  // while the one before was answered, that answer was done.
+  Clock::time_point requestStarted() const { return requestStarted_; }
   // Whether the client closed its side.
   bool clientClosed() const { return clientClosed_; }
 
   // Writes all of `data`, waiting for the socket `stall` at most each time, and until
   // `deadline` in all.
   bool send(std::string_view data, Clock::duration stall, Clock::time_point deadline);
-  // Writes what the socket takes at once: for the gate's short refusals.
-  void sendNow(std::string_view data);
+  // Writes what the socket takes at once: for the gate's short answers. Whether all
+  // of it went.
+  bool sendNow(std::string_view data);
 
   int socket() const { return socket_; }
   const ClientAddress& client() const { return client_; }
@@ -61,6 +65,7 @@ class Connection {
   bool clientClosed_ = false;
   std::string received_;
   size_t consumed_ = 0;
+  Clock::time_point requestStarted_{};
 };
 
 }  // namespace olvane::site

@@ -77,4 +77,28 @@ HttpResponse serveManifest(const std::string& folder) {
   return {200, "application/json", "", path->string(), {{"Cache-Control", "no-cache"}}};
 }
 
+ByteRange answerRange(const HttpRequest& request, HttpResponse& response) {
+  if (response.filePath.empty() || response.status != 200) return {};
+  response.headers.emplace_back("Accept-Ranges", "bytes");
+  // Only GET takes a range; HEAD tells the whole file's length.
+  if (request.method != "GET" || !request.header("If-Range").empty()) return {};
+  std::error_code error;
+  size_t size = std::filesystem::file_size(response.filePath, error);
+  if (error) return {};
+  auto range = chooseRange(request.header("Range"), size);
+  std::string total = "/" + std::to_string(size);
+  if (range.kind == ByteRange::Kind::kUnsatisfiable) {
+    response = textError(416, "Cette partie du fichier n’existe pas.");
+    response.headers.emplace_back("Content-Range", "bytes *" + total);
+    return {};
+  }
+  if (range.kind == ByteRange::Kind::kPart) {
+    response.status = 206;
+    response.headers.emplace_back("Content-Range",
+                                  "bytes " + std::to_string(range.first) + "-" +
+                                      std::to_string(range.first + range.length - 1) + total);
+  }
+  return range;
+}
+
 }  // namespace olvane::site

@@ -24,7 +24,12 @@ constexpr uint64_t kWakeId = 1;
 constexpr uint64_t kStopSignal = uint64_t{1} << 40;
 
 // The whole answer to a request the gate refuses, in the site's error form.
-std::string refusal(int status, const ConnectionLimits& limits) {
+struct Refusal {
+  std::string bytes;
+  size_t bodyBytes = 0;
+};
+
+Refusal refusal(int status, const ConnectionLimits& limits) {
   std::string_view reason = "Bad Request";
   std::string text = "Requête invalide.";
   if (status == 408) {
@@ -33,15 +38,21 @@ std::string refusal(int status, const ConnectionLimits& limits) {
   } else if (status == 411) {
     reason = "Length Required";
     text = "Corps sans longueur annoncée (Content-Length).";
+  } else if (status == 417) {
+    reason = "Expectation Failed";
+    text = "Attente inconnue (Expect) : seule 100-continue est comprise.";
   } else if (status == 431) {
     reason = "Request Header Fields Too Large";
     text = "En-têtes trop grands : " + kibibytes(limits.maxHeadBytes) + " au plus.";
+  } else if (status == 505) {
+    reason = "HTTP Version Not Supported";
+    text = "Version de HTTP inconnue : HTTP/1.1 seulement.";
   }
   HttpResponse answer = textError(status, text);
-  return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
-         "\r\nContent-Type: " + answer.contentType +
-         "\r\nContent-Length: " + std::to_string(answer.body.size()) +
-         "\r\nConnection: close\r\n\r\n" + answer.body;
+  return {"HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\nContent-Type: " +
+              answer.contentType + "\r\nContent-Length: " + std::to_string(answer.body.size()) +
+              "\r\nConnection: close\r\n\r\n" + answer.body,
+          answer.body.size()};
 }
 
 void control(int epoll, int operation, int socket, uint32_t events, uint64_t id) {
@@ -54,12 +65,13 @@ void control(int epoll, int operation, int socket, uint32_t events, uint64_t id)
 }  // namespace
 
 Gate::Gate(int listener, SSL_CTX* tls, const ConnectionLimits& limits, Workers workers,
-           Answer answer)
+           Answer answer, RequestLog& log)
     : listener_(listener),
       tls_(tls),
       limits_(limits),
       workers_(std::move(workers)),
       answer_(std::move(answer)),
+      log_(log),
       epoll_(epoll_create1(EPOLL_CLOEXEC)),
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       slots_(limits.perAddress),
@@ -176,12 +188,17 @@ void Gate::serve(uint64_t id, Held& held) {
   if (connection.open()) {
     auto frame = frameRequest(connection.received(), limits_.maxHeadBytes, limits_.maxBodyBytes);
     if (frame.state == RequestFrame::State::kWhole) return handOff(id, held, frame);
-    if (frame.state == RequestFrame::State::kRefused) return refuse(id, frame.status);
+    if (frame.state == RequestFrame::State::kRefused) return refuse(id, frame);
     if (frame.headBytes > 0 && !held.bodyTimed) {
       held.bodyTimed = true;
       setDeadline(
           id, held,
           Clock::now() + allowance(limits_.bodyFloor, frame.bodyBytes, limits_.bodyBytesPerSecond));
+      // The client waits to hear that its body will be read. A connection that cannot
+      // take these few bytes at once could only get them cut, amid its answers.
+      if (frame.expectsContinue && !connection.sendNow("HTTP/1.1 100 Continue\r\n\r\n")) {
+        return close(id);
+      }
     }
   }
   if (wait == Connection::Wait::kClosed) return close(id);
@@ -194,8 +211,15 @@ void Gate::handOff(uint64_t id, Held& held, const RequestFrame& frame) {
   held.timed = false;
   held.atWorker = true;
   ++atWorkers_;
-  bool last = stopping_ || held.connection->clientClosed();
   Connection* connection = held.connection.get();
+  // A client that has closed its side may have sent several requests before: each is
+  // answered, and the connection ends with the last whole one.
+  bool last = stopping_;
+  if (connection->clientClosed()) {
+    auto after = connection->received().substr(frame.headBytes + frame.bodyBytes);
+    last = last || frameRequest(after, limits_.maxHeadBytes, limits_.maxBodyBytes).state ==
+                       RequestFrame::State::kPartial;
+  }
   workers_([this, id, connection, frame, last] {
     bool keep = false;
     try {
@@ -237,8 +261,14 @@ void Gate::takeBack() {
   }
 }
 
-void Gate::refuse(uint64_t id, int status) {
-  held_.at(id).connection->sendNow(refusal(status, limits_));
+void Gate::refuse(uint64_t id, const RequestFrame& frame) {
+  Connection& connection = *held_.at(id).connection;
+  auto answer = refusal(frame.status, limits_);
+  connection.sendNow(answer.bytes);
+  std::string_view received = connection.received();
+  log_.write({log_.client(connection.client(), frame.realIp.of(received)),
+              frame.method.of(received), frame.target.of(received), frame.status, answer.bodyBytes,
+              Clock::now() - connection.requestStarted()});
   close(id);
 }
 
@@ -258,9 +288,12 @@ void Gate::expire() {
     Connection& connection = *held_.at(id).connection;
     // A client that began a request hears why it ends; an idle one is simply closed.
     if (connection.open() && !connection.received().empty()) {
-      connection.sendNow(refusal(408, limits_));
+      auto frame = frameRequest(connection.received(), limits_.maxHeadBytes, limits_.maxBodyBytes);
+      frame.status = 408;
+      refuse(id, frame);
+    } else {
+      close(id);
     }
-    close(id);
   }
 }
 

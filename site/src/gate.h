@@ -4,7 +4,8 @@
 // (connection_limits.h); only then does a worker take the connection and answer. The
 // worker hands it back after, and a kept-alive connection waits here for its next
 // request under the same rule. So a client that sends slowly, or not at all, holds a
-// connection for a few seconds and never a worker.
+// connection for a few seconds and never a worker. What it refuses itself (a head it
+// cannot frame, a request too slow) it answers, logs and closes here.
 #pragma once
 
 #include <openssl/ssl.h>
@@ -22,6 +23,7 @@
 #include "site/src/connection.h"
 #include "site/src/connection_limits.h"
 #include "site/src/request_frame.h"
+#include "site/src/request_log.h"
 
 namespace olvane::site {
 
@@ -34,7 +36,8 @@ class Gate {
   using Workers = std::function<void(std::function<void()>)>;
 
   // Takes `listener`, a listening socket; `tls` is null for plain HTTP.
-  Gate(int listener, SSL_CTX* tls, const ConnectionLimits& limits, Workers workers, Answer answer);
+  Gate(int listener, SSL_CTX* tls, const ConnectionLimits& limits, Workers workers, Answer answer,
+       RequestLog& log);
   ~Gate();
   Gate(const Gate&) = delete;
   Gate& operator=(const Gate&) = delete;
@@ -62,7 +65,7 @@ class Gate {
   void serve(uint64_t id, Held& held);
   void handOff(uint64_t id, Held& held, const RequestFrame& frame);
   void takeBack();
-  void refuse(uint64_t id, int status);
+  void refuse(uint64_t id, const RequestFrame& frame);
   void close(uint64_t id);
   void expire();
   void beginStopping();
@@ -76,6 +79,7 @@ class Gate {
   ConnectionLimits limits_;
   Workers workers_;
   Answer answer_;
+  RequestLog& log_;
   int epoll_;
   int wake_;
   AddressSlots slots_;

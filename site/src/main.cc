@@ -144,7 +144,8 @@ int serveSite(Store& store, const CommandLine& line) {
       stop();
     });
   };
-  auto served = serve(site, line.listen, line.quiet ? nullptr : stderr, ready, stop);
+  RequestLog log(line.quiet ? nullptr : stderr, line.behindProxy);
+  auto served = serve(site, line.listen, log, ready, stop);
   if (waiter.joinable()) {
     if (served) {
       waiter.join();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace olvane::site {
 
@@ -12,14 +13,21 @@ constexpr size_t kGatherAtMost = 64 * 1024;
 
 }  // namespace
 
-RequestStream::RequestStream(Connection& connection, size_t requestBytes,
-                             const ConnectionLimits& limits)
-    : connection_(connection), requestBytes_(requestBytes), limits_(limits) {}
+RequestStream::RequestStream(Connection& connection, std::string head, size_t bodyAt,
+                             size_t bodyBytes, const ConnectionLimits& limits)
+    : connection_(connection),
+      head_(std::move(head)),
+      bodyAt_(bodyAt),
+      bodyBytes_(bodyBytes),
+      limits_(limits) {}
 
 ssize_t RequestStream::read(char* ptr, size_t size) {
-  std::string_view request = connection_.received().substr(0, requestBytes_);
-  size_t count = std::min(size, request.size() - read_);
-  std::memcpy(ptr, request.data() + read_, count);
+  std::string_view rest = read_ < head_.size()
+                              ? std::string_view(head_).substr(read_)
+                              : connection_.received().substr(bodyAt_ + read_ - head_.size(),
+                                                              head_.size() + bodyBytes_ - read_);
+  size_t count = std::min(size, rest.size());
+  std::memcpy(ptr, rest.data(), count);
   read_ += count;
   return static_cast<ssize_t>(count);
 }

@@ -1,5 +1,6 @@
 // One request of a connection as the server library reads and answers it: the
-// request's bytes, already received by the gate, and the answer's writes, which must
+// request, already received by the gate (its head as libraryHead() gives it, then its
+// body), and the answer's writes, which must
 // go within the answer's deadline (connection_limits.h). The library writes an
 // answer's head and body separately; they are gathered and sent together, so that
 // the client (or the proxy in front) wakes once for a short answer, not twice.
@@ -16,10 +17,12 @@ namespace olvane::site {
 
 class RequestStream : public httplib::Stream {
  public:
-  // `requestBytes`: the request's length at the start of what `connection` holds.
-  RequestStream(Connection& connection, size_t requestBytes, const ConnectionLimits& limits);
+  // `head`: the request's head as the library is to read it; its body follows in what
+  // `connection` holds, `bodyBytes` from `bodyAt`.
+  RequestStream(Connection& connection, std::string head, size_t bodyAt, size_t bodyBytes,
+                const ConnectionLimits& limits);
 
-  bool is_readable() const override { return read_ < requestBytes_; }
+  bool is_readable() const override { return read_ < head_.size() + bodyBytes_; }
   bool is_writable() const override { return !failed_; }
   // The request ends where the gate found its end: the library never waits for more.
   ssize_t read(char* ptr, size_t size) override;
@@ -32,7 +35,9 @@ class RequestStream : public httplib::Stream {
 
  private:
   Connection& connection_;
-  size_t requestBytes_;
+  std::string head_;
+  size_t bodyAt_;
+  size_t bodyBytes_;
   const ConnectionLimits& limits_;
   Clock::time_point start_ = Clock::now();
   size_t read_ = 0;

@@ -4,11 +4,12 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <memory>
-#include <mutex>
+#include <string>
+#include <utility>
 
+#include "site/src/files.h"
 #include "site/src/gate.h"
 #include "site/src/listener.h"
 #include "site/src/request_stream.h"
@@ -18,7 +19,28 @@ namespace olvane::site {
 
 namespace {
 
-thread_local std::chrono::steady_clock::time_point requestStart;
+// What answering one request needs beside what the library reads, on the worker
+// that answers it.
+struct Exchange {
+  // The Range field, kept from the library (libraryHead) for the site's files.
+  std::string range;
+  // The site's answer takes ranges: it is a file.
+  bool takesRanges = false;
+  // The answer as the library wrote it, for the log.
+  int status = 0;
+  size_t bodyBytes = 0;
+};
+
+thread_local Exchange* exchange = nullptr;
+
+// Makes `current` the worker's exchange while it lives.
+class ExchangeScope {
+ public:
+  explicit ExchangeScope(Exchange& current) { exchange = &current; }
+  ~ExchangeScope() { exchange = nullptr; }
+  ExchangeScope(const ExchangeScope&) = delete;
+  ExchangeScope& operator=(const ExchangeScope&) = delete;
+};
 
 HttpRequest toSiteRequest(const httplib::Request& request) {
   HttpRequest out;
@@ -27,20 +49,25 @@ HttpRequest toSiteRequest(const httplib::Request& request) {
   out.body = request.body;
   out.remoteAddress = request.remote_addr;
   for (const auto& [name, value] : request.headers) out.headers.emplace_back(name, value);
+  if (!exchange->range.empty()) out.headers.emplace_back("Range", exchange->range);
   return out;
 }
 
-void fillResponse(const HttpResponse& from, httplib::Response& to) {
+// `part`: of a file answer, the part to send (kPart), or all of it.
+void fillResponse(const HttpResponse& from, httplib::Response& to, const ByteRange& part = {}) {
   to.status = from.status;
   for (const auto& [name, value] : from.headers) to.headers.emplace(name, value);
   if (!from.filePath.empty()) {
     auto file = std::make_shared<std::ifstream>(from.filePath, std::ios::binary);
     file->seekg(0, std::ios::end);
     auto size = static_cast<size_t>(file->tellg());
+    bool ranged = part.kind == ByteRange::Kind::kPart;
+    size_t first = ranged ? part.first : 0;
     to.set_content_provider(
-        size, from.contentType, [file](size_t offset, size_t length, httplib::DataSink& sink) {
+        ranged ? part.length : size, from.contentType,
+        [file, first](size_t offset, size_t length, httplib::DataSink& sink) {
           char buffer[64 * 1024];
-          file->seekg(static_cast<std::streamoff>(offset));
+          file->seekg(static_cast<std::streamoff>(first + offset));
           file->read(buffer, static_cast<std::streamsize>(std::min(length, sizeof buffer)));
           auto got = file->gcount();
           if (got <= 0) return false;
@@ -50,20 +77,6 @@ void fillResponse(const HttpResponse& from, httplib::Response& to) {
   } else if (!from.body.empty() || !from.contentType.empty()) {
     to.set_content(from.body, from.contentType.c_str());
   }
-}
-
-std::string utcNow() {
-  auto now = std::chrono::system_clock::now();
-  auto seconds = std::chrono::system_clock::to_time_t(now);
-  auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm parts{};
-  gmtime_r(&seconds, &parts);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
-                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                static_cast<int>(millis));
-  return text;
 }
 
 // The server library's handling of one request, on a stream of our own: the gate has
@@ -79,12 +92,16 @@ class Answerer : public httplib::Server {
   }
 };
 
-// The site's routes, its short refusals and the request log on the library's server.
-void configure(Answerer& server, Site& site, std::FILE* log) {
+// The site's routes and its short refusals on the library's server.
+void configure(Answerer& server, Site& site) {
   server.set_keep_alive_max_count(10'000);
 
   auto handler = [&site](const httplib::Request& request, httplib::Response& response) {
-    fillResponse(site.handle(toSiteRequest(request)), response);
+    HttpRequest asked = toSiteRequest(request);
+    HttpResponse answer = site.handle(asked);
+    auto part = answerRange(asked, answer);
+    exchange->takesRanges = !answer.filePath.empty();
+    fillResponse(answer, response, part);
   };
   // Every method goes to the site's own router, which reads the raw target.
   server.Get(".*", handler);
@@ -93,10 +110,6 @@ void configure(Answerer& server, Site& site, std::FILE* log) {
   server.Patch(".*", handler);
   server.Delete(".*", handler);
   server.Options(".*", handler);
-  server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-    requestStart = std::chrono::steady_clock::now();
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
   // Refusals made by the library itself (a body over the limit, a bad request)
   // get the site's own short answer.
   httplib::Server::HandlerWithResponse refused = [&site](const httplib::Request& request,
@@ -114,24 +127,15 @@ void configure(Answerer& server, Site& site, std::FILE* log) {
         response.status = 500;
         response.set_content("Erreur interne du site.", "text/plain; charset=utf-8");
       });
-
-  if (log == nullptr) return;
-  auto logMutex = std::make_shared<std::mutex>();
-  server.set_logger([log, logMutex](const httplib::Request& request,
-                                    const httplib::Response& response) {
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart)
-            .count();
-    std::string path = request.target.substr(0, request.target.find('?'));
-    if (path.size() > 200) path = path.substr(0, 200) + "…";
+  // The library offers ranges on the answer to every HEAD; only files take them.
+  server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+    if (!exchange->takesRanges) response.headers.erase("Accept-Ranges");
+  });
+  server.set_logger([](const httplib::Request&, const httplib::Response& response) {
+    exchange->status = response.status;
     // A file is streamed, so its size is the length it was announced with.
-    size_t bytes = response.content_provider_ ? response.content_length_ : response.body.size();
-    std::string line = utcNow() + " " + request.remote_addr + " " + request.method + " " + path +
-                       " " + std::to_string(response.status) + " " + std::to_string(bytes) + "B " +
-                       std::to_string(ms).substr(0, std::to_string(ms).find('.') + 2) + "ms\n";
-    std::lock_guard lock(*logMutex);
-    std::fputs(line.c_str(), log);
-    std::fflush(log);
+    exchange->bodyBytes =
+        response.content_provider_ ? response.content_length_ : response.body.size();
   });
 }
 
@@ -149,7 +153,7 @@ size_t connectionBudget() {
 
 }  // namespace
 
-Result<Done> serve(Site& site, const ListenOptions& options, std::FILE* log,
+Result<Done> serve(Site& site, const ListenOptions& options, RequestLog& log,
                    const std::function<void(int port)>& ready, std::function<void()>& stop) {
   TlsContext tls;
   if (!options.certFile.empty()) {
@@ -163,25 +167,33 @@ Result<Done> serve(Site& site, const ListenOptions& options, std::FILE* log,
   ConnectionLimits limits = options.limits;
   limits.maxConnections = connectionBudget();
   Answerer answerer(listener.socket);
-  configure(answerer, site, log);
+  configure(answerer, site);
   answerer.set_payload_max_length(limits.maxBodyBytes);
   // Told to clients in the Keep-Alive header.
   answerer.set_keep_alive_timeout(std::chrono::ceil<std::chrono::seconds>(limits.head).count());
   httplib::ThreadPool workers(static_cast<size_t>(options.threads));
-  auto answer = [&answerer, &limits](Connection& connection, const RequestFrame& frame, bool last) {
-    size_t bytes = frame.headBytes + frame.bodyBytes;
-    bool closeAfter = last || frame.bodyTooLarge;
+  auto answer = [&answerer, &limits, &log](Connection& connection, const RequestFrame& frame,
+                                           bool last) {
+    std::string_view received = connection.received();
+    auto head = libraryHead(received.substr(0, frame.headBytes));
+    Exchange current{std::move(head.range)};
+    ExchangeScope scope(current);
+    bool closeAfter = last || frame.closeAfter || frame.bodyTooLarge;
     bool clientAskedToClose = false;
-    RequestStream stream(connection, bytes, limits);
+    RequestStream stream(connection, std::move(head.text), frame.headBytes, frame.bodyBytes,
+                         limits);
     bool answered = answerer.answer(stream, closeAfter, clientAskedToClose);
     bool sent = stream.finish() && answered;
-    connection.consume(bytes);
+    log.write({log.client(connection.client(), frame.realIp.of(received)),
+               frame.method.of(received), frame.target.of(received), current.status,
+               current.bodyBytes, Clock::now() - connection.requestStarted()});
+    connection.consume(frame.headBytes + frame.bodyBytes);
     return sent && !closeAfter && !clientAskedToClose;
   };
   {
     Gate gate(
         listener.socket, tls.get(), limits,
-        [&workers](std::function<void()> job) { workers.enqueue(std::move(job)); }, answer);
+        [&workers](std::function<void()> job) { workers.enqueue(std::move(job)); }, answer, log);
     stop = [&gate] { gate.stop(); };
     ready(listener.port);
     gate.run();

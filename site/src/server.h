@@ -1,14 +1,14 @@
 // Carries the site over HTTP or HTTPS: the gate (gate.h) takes connections and waits
 // for whole requests, workers answer them with cpp-httplib, and each request writes
-// one log line (never a header or a body, so no token or password reaches the log).
+// one line to the request log (request_log.h).
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "common/result.h"
 #include "site/src/connection_limits.h"
+#include "site/src/request_log.h"
 #include "site/src/site.h"
 
 namespace olvane::site {
@@ -28,7 +28,7 @@ struct ListenOptions {
 
 // Serves until `stop` is called from another thread; `ready` hears the bound port.
 // Done after an orderly stop; a failure when it cannot start.
-Result<Done> serve(Site& site, const ListenOptions& options, std::FILE* log,
+Result<Done> serve(Site& site, const ListenOptions& options, RequestLog& log,
                    const std::function<void(int port)>& ready, std::function<void()>& stop);
 
 }  // namespace olvane::site
