@@ -32,6 +32,14 @@ std::string pgArrayText(std::string_view text) {
   return quoted + '"';
 }
 
+std::string pgNumber(int64_t value) { return std::to_string(value); }
+
+std::string pgNumber(double value) { return *PgParam(value).text; }
+
+bool pgWorthRetrying(const PgError& error) {
+  return error.state == "40P01" || error.state == "40001";
+}
+
 std::string PgResult::text(int row, int column) const {
   return {PQgetvalue(result_.get(), row, column),
           static_cast<size_t>(PQgetlength(result_.get(), row, column))};

@@ -31,6 +31,9 @@ class PgError : public std::runtime_error {
   std::string state;
 };
 
+// Deadlocks and serialization failures undo the whole transaction; it may run again.
+bool pgWorthRetrying(const PgError& error);
+
 // A statement the connection prepares under `name` the first time it runs it.
 struct PgQuery {
   const char* name;
@@ -53,6 +56,20 @@ struct PgParam {
 // One text element of an array literal ('{"a","b"}'), quoted so that any text
 // stays one element.
 std::string pgArrayText(std::string_view text);
+// A number as an element of an array literal.
+std::string pgNumber(int64_t value);
+std::string pgNumber(double value);
+
+// An array literal of the values, each written by `text` (pgArrayText, pgNumber...).
+template <typename T, typename Text>
+std::string pgArray(const std::vector<T>& values, Text text) {
+  std::string out = "{";
+  for (const T& value : values) {
+    if (out.size() > 1) out += ',';
+    out += text(value);
+  }
+  return out + "}";
+}
 
 class PgResult {
  public:

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,26 @@ class PgLimit : public Limit {
   int64_t windowMs_;
   std::atomic<uint64_t> calls_ = 0;
 };
+
+// Counts the items of a batch against their limits inside the batch's transaction
+// on `connection`, in the order they came: each item whose account is known
+// (`accountId` not 0) and that has a `limit` (a PgLimit) learns whether it is
+// `tooMany`. Refused items are not counted.
+template <typename Item>
+void countAgainstLimits(PgConnection& connection, const std::vector<Item*>& batch) {
+  std::map<PgLimit*, std::vector<Item*>> byLimit;
+  for (Item* item : batch) {
+    item->tooMany = false;
+    if (item->limit != nullptr && item->accountId != 0) {
+      byLimit[static_cast<PgLimit*>(item->limit)].push_back(item);
+    }
+  }
+  for (auto& [limit, items] : byLimit) {
+    std::vector<PgLimit::Event> events;
+    for (const Item* item : items) events.push_back({std::to_string(item->accountId), item->nowMs});
+    auto allowed = limit->takeEach(connection, events);
+    for (size_t i = 0; i < items.size(); ++i) items[i]->tooMany = !allowed[i];
+  }
+}
 
 }  // namespace olvane::site

@@ -6,13 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <map>
 #include <unordered_map>
 
 #include "site/src/name_key.h"
 #include "site/src/pg_limit.h"
-#include "site/src/save_keeping.h"
 
 extern char** environ;
 
@@ -165,43 +163,11 @@ constexpr PgQuery kPlaces = {"places", "SELECT id, score, reached_at FROM accoun
 constexpr PgQuery kLockAll = {"lock_all", "SELECT id FROM accounts ORDER BY id FOR UPDATE"};
 constexpr PgQuery kAddReset = {"add_reset", "INSERT INTO resets (at) VALUES ($1)"};
 constexpr PgQuery kZeroScores = {"zero_scores", "UPDATE accounts SET score = 0, reached_at = $1"};
-#define SAVE_COLUMNS \
-  "id, saved_at, device, earned, this_life, rep, rebirths, trophies, duels_won, played_at"
-
-// The account's row, locked so that its uploads store one at a time. The versions
-// are read by the next statement: one that waited for this lock must see what the
-// upload before it committed, which its own snapshot, taken before the wait, lacks.
-constexpr PgQuery kLockForSave = {"lock_for_save",
-                                  "SELECT id FROM accounts WHERE id = $1 FOR NO KEY UPDATE"};
-constexpr PgQuery kSaveStamps = {"save_stamps",
-                                 "SELECT id, saved_at, kept_at FROM saves WHERE account_id = $1"};
-// Stores an upload and drops the versions in $12 in one statement.
-constexpr PgQuery kInsertSave = {
-    "insert_save",
-    "WITH dropped AS (DELETE FROM saves WHERE account_id = $1 AND id = ANY($12::bigint[])) "
-    "INSERT INTO saves (account_id, saved_at, device, earned, this_life, rep, rebirths, trophies, "
-    "duels_won, played_at, record) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
-    "RETURNING id"};
-constexpr PgQuery kKeepThroughConflict = {
-    "keep_through_conflict", "UPDATE saves SET kept_at = $2 WHERE id = $1 RETURNING " SAVE_COLUMNS};
-constexpr PgQuery kLatestSave = {
-    "latest_save",
-    "SELECT " SAVE_COLUMNS ", record FROM saves WHERE account_id = $1 ORDER BY id DESC LIMIT 1"};
-constexpr PgQuery kListSaves = {
-    "list_saves", "SELECT " SAVE_COLUMNS " FROM saves WHERE account_id = $1 ORDER BY id DESC"};
-constexpr PgQuery kSaveById = {
-    "save_by_id", "SELECT " SAVE_COLUMNS ", record FROM saves WHERE account_id = $1 AND id = $2"};
 constexpr PgQuery kSetVersion = {"set_version", "INSERT INTO schema_version (version) VALUES ($1)"};
 
 #undef BOARD_CHANNEL
 #undef ACCOUNT_COLUMNS
 #undef BY_NAME
-#undef SAVE_COLUMNS
-
-// Deadlocks and serialization failures undo the whole transaction; it may run again.
-bool worthRetrying(const PgError& error) {
-  return error.state == "40P01" || error.state == "40001";
-}
 
 Account readAccount(const PgResult& rows, int row) {
   Account account;
@@ -216,23 +182,6 @@ Account readAccount(const PgResult& rows, int row) {
   account.postedAt = rows.integer(row, 8);
   account.createdAt = rows.integer(row, 9);
   return account;
-}
-
-// The columns of SAVE_COLUMNS, then the record when `withRecord`.
-SavedGame readSave(const PgResult& rows, int row, bool withRecord) {
-  SavedGame save;
-  save.id = rows.integer(row, 0);
-  save.savedAt = rows.integer(row, 1);
-  save.device = rows.text(row, 2);
-  save.summary = {rows.real(row, 3),    rows.real(row, 4), rows.real(row, 5), rows.real(row, 6),
-                  rows.integer(row, 7), rows.real(row, 8), rows.real(row, 9)};
-  if (withRecord) save.record = rows.text(row, 10);
-  return save;
-}
-
-std::optional<SavedGame> firstSave(const PgResult& rows) {
-  if (rows.rows() == 0) return std::nullopt;
-  return readSave(rows, 0, true);
 }
 
 std::optional<Account> firstAccount(const PgResult& rows) {
@@ -263,20 +212,6 @@ void migrate(PgConnection& connection) {
   }
 }
 
-// A PostgreSQL array literal of the values.
-template <typename T, typename Text>
-std::string arrayOf(const std::vector<T>& values, Text text) {
-  std::string out = "{";
-  for (const T& value : values) {
-    if (out.size() > 1) out += ',';
-    out += text(value);
-  }
-  return out + "}";
-}
-
-std::string number(int64_t value) { return std::to_string(value); }
-std::string number(double value) { return *PgParam(value).text; }
-
 void giveNameKeys(PgConnection& connection) {
   // Computing every account's key may take a while between this transaction's
   // statements, which the session's bound on idle transactions would cut short.
@@ -290,8 +225,8 @@ void giveNameKeys(PgConnection& connection) {
   }
   auto keys = keysOfOlderNames(names);
   connection.run(kSetNameKeys,
-                 {arrayOf(ids, [](int64_t id) { return number(id); }),
-                  arrayOf(keys, [](const auto& key) { return key ? pgArrayText(*key) : "NULL"; })});
+                 {pgArray(ids, [](int64_t id) { return pgNumber(id); }),
+                  pgArray(keys, [](const auto& key) { return key ? pgArrayText(*key) : "NULL"; })});
 }
 
 }  // namespace
@@ -311,9 +246,11 @@ PgStore::PgStore(const std::string& conninfo)
       [this](const std::vector<QueuedPost*>& batch) { writeScores(batch); });
   tokenChecks_ = std::make_unique<Batches<TokenCheck>>(
       [this](const std::vector<TokenCheck*>& batch) { checkTokens(batch); });
+  saves_ = std::make_unique<PgSaves>(pool_);
 }
 
 PgStore::~PgStore() {
+  saves_.reset();
   tokenChecks_.reset();
   scoreWriter_.reset();
   stopping_ = true;
@@ -444,7 +381,7 @@ void PgStore::checkTokens(const std::vector<TokenCheck*>& batch) {
   }
   auto rows = pool_.lease()->run(
       kTokenOwners,
-      {arrayOf(hashes, pgArrayText), arrayOf(moments, [](int64_t at) { return number(at); })});
+      {pgArray(hashes, pgArrayText), pgArray(moments, [](int64_t at) { return pgNumber(at); })});
   for (int row = 0; row < rows.rows(); ++row) {
     batch[rows.integer(row, 0) - 1]->owner = rows.integer(row, 1);
   }
@@ -485,7 +422,7 @@ void PgStore::writeScores(const std::vector<QueuedPost*>& batch) {
       writeScoresOnce(batch);
       return;
     } catch (const PgError& error) {
-      if (attempt == 3 || !worthRetrying(error)) throw;
+      if (attempt == 3 || !pgWorthRetrying(error)) throw;
     }
   }
 }
@@ -503,15 +440,15 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
     moments.push_back(post->nowMs);
   }
   auto orNull = [](const auto& value, auto text) { return value ? text(*value) : "NULL"; };
-  auto asNumber = [](auto value) { return number(value); };
+  auto asNumber = [](auto value) { return pgNumber(value); };
   PgTransaction transaction(*writer_);
   // Rows locked in the order of their ids, as every process locks them, so that
   // two writers never wait for each other in a circle. A token ended before this
   // statement finds nothing, whichever process ended it.
   auto rows = writer_->run(
-      kLockForScores, {arrayOf(ids, [&](const auto& id) { return orNull(id, asNumber); }),
-                       arrayOf(hashes, [&](const auto& hash) { return orNull(hash, pgArrayText); }),
-                       arrayOf(moments, asNumber)});
+      kLockForScores, {pgArray(ids, [&](const auto& id) { return orNull(id, asNumber); }),
+                       pgArray(hashes, [&](const auto& hash) { return orNull(hash, pgArrayText); }),
+                       pgArray(moments, asNumber)});
   // Read once the rows are locked: a reset that held them is committed by now.
   int64_t lastReset = writer_->run(kLastReset, {}).integer(0, 0);
   std::unordered_map<int64_t, Account> accounts;
@@ -520,7 +457,7 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
     batch[rows.integer(row, 10) - 1]->accountId = account.id;
     accounts.emplace(account.id, std::move(account));
   }
-  countPosts(batch);
+  countAgainstLimits(*writer_, batch);
 
   struct Written {
     Account account;
@@ -566,13 +503,13 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
     if (entry.reachedAt) placed.push_back({id, entry.account.score, *entry.reachedAt});
   }
   writer_->run(kWriteScores,
-               {arrayOf(writtenIds, asNumber), arrayOf(totals, asNumber), arrayOf(scores, asNumber),
-                arrayOf(postedAt, asNumber),
-                arrayOf(reached, [&](const auto& at) { return orNull(at, asNumber); })});
+               {pgArray(writtenIds, asNumber), pgArray(totals, asNumber), pgArray(scores, asNumber),
+                pgArray(postedAt, asNumber),
+                pgArray(reached, [&](const auto& at) { return orNull(at, asNumber); })});
   std::string payload;
   for (const Placed& entry : placed) {
     std::string line =
-        "p " + number(entry.id) + " " + number(entry.score) + " " + number(entry.reachedAt);
+        "p " + pgNumber(entry.id) + " " + pgNumber(entry.score) + " " + pgNumber(entry.reachedAt);
     if (payload.size() + line.size() + 1 > kMaxPayload) {
       writer_->run(kAnnounce, {payload});
       payload.clear();
@@ -588,23 +525,6 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
   board_.place(placed);
   for (QueuedPost* post : batch) {
     if (post->result) post->result->position = board_.position(post->accountId);
-  }
-}
-
-void PgStore::countPosts(const std::vector<QueuedPost*>& batch) {
-  // In the order the posts came; only those whose token found an account count.
-  std::map<PgLimit*, std::vector<QueuedPost*>> byLimit;
-  for (QueuedPost* post : batch) {
-    post->tooMany = false;
-    if (post->limit != nullptr && post->accountId != 0) {
-      byLimit[static_cast<PgLimit*>(post->limit)].push_back(post);
-    }
-  }
-  for (auto& [limit, posts] : byLimit) {
-    std::vector<PgLimit::Event> events;
-    for (const QueuedPost* post : posts) events.push_back({number(post->accountId), post->nowMs});
-    auto allowed = limit->takeEach(*writer_, events);
-    for (size_t i = 0; i < posts.size(); ++i) posts[i]->tooMany = !allowed[i];
   }
 }
 
@@ -640,7 +560,7 @@ int64_t PgStore::resetLeaderboard(int64_t nowMs) {
       transaction.commit();
       break;
     } catch (const PgError& error) {
-      if (attempt == 3 || !worthRetrying(error)) throw;
+      if (attempt == 3 || !pgWorthRetrying(error)) throw;
     }
   }
   reload(*connection);
@@ -649,59 +569,22 @@ int64_t PgStore::resetLeaderboard(int64_t nowMs) {
 
 std::variant<StoredSave, SaveConflict> PgStore::storeSave(int64_t accountId,
                                                           const SaveUpload& upload, int64_t nowMs) {
-  auto connection = pool_.lease();
-  for (int attempt = 1;; ++attempt) {
-    try {
-      PgTransaction transaction(*connection);
-      if (connection->run(kLockForSave, {accountId}).rows() == 0) {
-        throw std::runtime_error("saving: no account " + number(accountId));
-      }
-      auto rows = connection->run(kSaveStamps, {accountId});
-      std::vector<SaveStamp> versions;
-      std::optional<int64_t> latest;
-      for (int row = 0; row < rows.rows(); ++row) {
-        versions.push_back({rows.integer(row, 0), rows.integer(row, 1), rows.integer(row, 2)});
-        latest = std::max(latest.value_or(0), versions.back().id);
-      }
-      if (!carriesOn(upload.basedOn, latest)) {
-        SaveConflict conflict{
-            readSave(connection->run(kKeepThroughConflict, {*latest, nowMs}), 0, false)};
-        transaction.commit();
-        return conflict;
-      }
-      // The upload is the newest whatever id it gets, and the newest always stays:
-      // which versions go is known before it is stored.
-      versions.push_back({std::numeric_limits<int64_t>::max(), nowMs, 0});
-      auto dropped = versionsToDrop(std::move(versions), nowMs);
-      const SaveSummary& summary = upload.summary;
-      int64_t id =
-          connection
-              ->run(kInsertSave,
-                    {accountId, nowMs, upload.device, summary.earned, summary.thisLife, summary.rep,
-                     summary.rebirths, summary.trophies, summary.duelsWon, summary.playedAt,
-                     upload.record, arrayOf(dropped, [](int64_t at) { return number(at); })})
-              .integer(0, 0);
-      transaction.commit();
-      return StoredSave{id, nowMs};
-    } catch (const PgError& error) {
-      if (attempt == 3 || !worthRetrying(error)) throw;
-    }
-  }
+  return saves_->store(accountId, upload, nowMs);
+}
+
+std::variant<StoredSave, SaveConflict, UploadRefused> PgStore::uploadSave(
+    std::string_view tokenHash, int64_t nowMs, Limit& saves, const SaveUpload& upload) {
+  return saves_->upload(tokenHash, nowMs, saves, upload);
 }
 
 std::optional<SavedGame> PgStore::latestSave(int64_t accountId) {
-  return firstSave(pool_.lease()->run(kLatestSave, {accountId}));
+  return saves_->latest(accountId);
 }
 
-std::vector<SavedGame> PgStore::listSaves(int64_t accountId) {
-  auto rows = pool_.lease()->run(kListSaves, {accountId});
-  std::vector<SavedGame> saves;
-  for (int row = 0; row < rows.rows(); ++row) saves.push_back(readSave(rows, row, false));
-  return saves;
-}
+std::vector<SavedGame> PgStore::listSaves(int64_t accountId) { return saves_->list(accountId); }
 
 std::optional<SavedGame> PgStore::saveById(int64_t accountId, int64_t saveId) {
-  return firstSave(pool_.lease()->run(kSaveById, {accountId, saveId}));
+  return saves_->byId(accountId, saveId);
 }
 
 void PgStore::backupTo(const std::string& path) {

@@ -7,7 +7,8 @@
 // ranking and its cached top in step with all the others, and reloads the ranking
 // whenever its listening connection was lost and may have missed some. The other
 // token checks (each leaderboard read has one) that arrive together share one
-// query too.
+// query too, and saved games are uploaded in shared transactions of their own
+// (pg_saves.h).
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "site/src/batches.h"
 #include "site/src/group_commit.h"
 #include "site/src/pg.h"
+#include "site/src/pg_saves.h"
 #include "site/src/ranking.h"
 #include "site/src/store.h"
 
@@ -58,6 +60,10 @@ class PgStore : public Store {
   int64_t resetLeaderboard(int64_t nowMs) override;
   std::variant<StoredSave, SaveConflict> storeSave(int64_t accountId, const SaveUpload& upload,
                                                    int64_t nowMs) override;
+  // Like postScore: the token, the count and the upload in one grouped commit.
+  // `saves` must be a PgLimit on this database.
+  std::variant<StoredSave, SaveConflict, UploadRefused> uploadSave(
+      std::string_view tokenHash, int64_t nowMs, Limit& saves, const SaveUpload& upload) override;
   std::optional<SavedGame> latestSave(int64_t accountId) override;
   std::vector<SavedGame> listSaves(int64_t accountId) override;
   std::optional<SavedGame> saveById(int64_t accountId, int64_t saveId) override;
@@ -65,11 +71,12 @@ class PgStore : public Store {
   void backupTo(const std::string& path) override;
   bool reachable() override;
 
-  // The pool the shared limits count with (posts count in their grouped commit
-  // instead, see postScore). Its commits do not wait for the disk: a crash of the
-  // server may forget the last fraction of a second of counted events, which lets
-  // a few more attempts through, while waiting for the disk at every counted
-  // request would cost each sign-in and sign-up a sync of its own.
+  // The pool the shared limits count with (posts and uploads count in their
+  // grouped commits instead, see postScore and uploadSave). Its commits do not
+  // wait for the disk: a crash of the server may forget the last fraction of a
+  // second of counted events, which lets a few more attempts through, while
+  // waiting for the disk at every counted request would cost each sign-in and
+  // sign-up a sync of its own.
   PgPool& limitPool() { return limitPool_; }
 
  private:
@@ -83,8 +90,6 @@ class PgStore : public Store {
   void checkTokens(const std::vector<TokenCheck*>& batch);
   void writeScores(const std::vector<QueuedPost*>& batch);
   void writeScoresOnce(const std::vector<QueuedPost*>& batch);
-  // With the batch's transaction open: refuses the posts over their limits.
-  void countPosts(const std::vector<QueuedPost*>& batch);
   // Reads every account's place into a new ranking.
   void reload(PgConnection& connection);
   // The listening thread: applies announcements, reconnects and reloads when cut.
@@ -104,6 +109,7 @@ class PgStore : public Store {
   // Last, so that their threads stop before the connections they use close.
   std::unique_ptr<GroupCommit> scoreWriter_;
   std::unique_ptr<Batches<TokenCheck>> tokenChecks_;
+  std::unique_ptr<PgSaves> saves_;
 };
 
 }  // namespace olvane::site

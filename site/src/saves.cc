@@ -92,21 +92,31 @@ HttpResponse versionAnswer(const SavedGame& save) {
 }  // namespace
 
 HttpResponse putSave(SiteContext& site, const HttpRequest& request) {
-  auto owner = authenticate(site, request);
-  if (!owner) return textError(401, owner.error());
+  auto hash = bearerTokenHash(request);
+  if (!hash) return textError(401, hash.error());
   int64_t now = site.config.clock();
-  // Every upload counts, a refused one too: an unreadable body costs the site as
-  // much to refuse as a good one to store.
-  if (!site.saves->take(std::to_string(*owner), now)) {
+  auto tooMany = [&] {
     auto response = textError(
         429, "Trop de sauvegardes envoyées : " + std::to_string(site.config.savesPerMinute) +
                  " par minute au plus.");
     response.headers.emplace_back("Retry-After", "10");
     return response;
-  }
+  };
   auto read = readUpload(request);
-  if (auto* refused = std::get_if<HttpResponse>(&read)) return std::move(*refused);
-  auto outcome = site.store.storeSave(*owner, std::get<SaveUpload>(read), now);
+  if (auto* refused = std::get_if<HttpResponse>(&read)) {
+    // Every upload counts, a refused one too: an unreadable body costs the site as
+    // much to refuse as a good one to store.
+    auto owner = authenticate(site, request);
+    if (!owner) return textError(401, owner.error());
+    if (!site.saves->take(std::to_string(*owner), now)) return tooMany();
+    return std::move(*refused);
+  }
+  // The token's owner, the limit and the upload are one trip to the store.
+  auto outcome = site.store.uploadSave(*hash, now, *site.saves, std::get<SaveUpload>(read));
+  if (auto* refused = std::get_if<UploadRefused>(&outcome)) {
+    if (*refused == UploadRefused::kTooManyUploads) return tooMany();
+    return textError(401, kUnknownSession);
+  }
   if (auto* stored = std::get_if<StoredSave>(&outcome)) {
     return jsonAnswer(200, {{"id", stored->id}, {"savedAt", stored->savedAt}});
   }

@@ -514,6 +514,16 @@ std::variant<StoredSave, SaveConflict> SqliteStore::storeSave(int64_t accountId,
   return StoredSave{id, nowMs};
 }
 
+std::variant<StoredSave, SaveConflict, UploadRefused> SqliteStore::uploadSave(
+    std::string_view tokenHash, int64_t nowMs, Limit& saves, const SaveUpload& upload) {
+  auto owner = tokenOwner(tokenHash, nowMs);
+  if (!owner) return UploadRefused::kUnknownToken;
+  if (!saves.take(std::to_string(*owner), nowMs)) return UploadRefused::kTooManyUploads;
+  auto outcome = storeSave(*owner, upload, nowMs);
+  if (auto* stored = std::get_if<StoredSave>(&outcome)) return *stored;
+  return std::get<SaveConflict>(std::move(outcome));
+}
+
 std::optional<SavedGame> SqliteStore::latestSave(int64_t accountId) {
   auto reader = borrowReader();
   auto& query = reader->latestSave;

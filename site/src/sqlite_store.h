@@ -44,6 +44,8 @@ class SqliteStore : public Store {
   int64_t resetLeaderboard(int64_t nowMs) override;
   std::variant<StoredSave, SaveConflict> storeSave(int64_t accountId, const SaveUpload& upload,
                                                    int64_t nowMs) override;
+  std::variant<StoredSave, SaveConflict, UploadRefused> uploadSave(
+      std::string_view tokenHash, int64_t nowMs, Limit& saves, const SaveUpload& upload) override;
   std::optional<SavedGame> latestSave(int64_t accountId) override;
   std::vector<SavedGame> listSaves(int64_t accountId) override;
   std::optional<SavedGame> saveById(int64_t accountId, int64_t saveId) override;

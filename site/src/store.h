@@ -119,6 +119,9 @@ struct SaveConflict {
   SavedGame latest;
 };
 
+// Why an upload sent with a token was not even compared with the account's versions.
+enum class UploadRefused { kUnknownToken, kTooManyUploads };
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -166,6 +169,11 @@ class Store {
   virtual std::variant<StoredSave, SaveConflict> storeSave(int64_t accountId,
                                                            const SaveUpload& upload,
                                                            int64_t nowMs) = 0;
+  // A player's upload: finds the account holding the token (unexpired at `nowMs`),
+  // counts the upload against `saves` under the account's id (a refused upload is
+  // not counted), then stores it as storeSave does.
+  virtual std::variant<StoredSave, SaveConflict, UploadRefused> uploadSave(
+      std::string_view tokenHash, int64_t nowMs, Limit& saves, const SaveUpload& upload) = 0;
   virtual std::optional<SavedGame> latestSave(int64_t accountId) = 0;
   // Every kept version of the account, newest first, without their records.
   virtual std::vector<SavedGame> listSaves(int64_t accountId) = 0;

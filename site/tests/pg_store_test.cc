@@ -161,6 +161,67 @@ TEST_F(SharedServer, TokenChecksMadeTogetherEachGetTheirOwnOwner) {
   EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(SharedServer, AnUploadTheDatabaseRefusesFailsAloneInItsBatch) {
+  PgConnection test(conninfo());
+  // The database refuses one device's uploads, as it would a row it cannot keep.
+  test.exec(
+      "CREATE FUNCTION refuse_save() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+      "CREATE TRIGGER refuse BEFORE INSERT ON saves FOR EACH ROW "
+      "WHEN (NEW.device = 'refused') EXECUTE FUNCTION refuse_save()");
+  constexpr int kAccounts = 9;
+  for (int i = 0; i < kAccounts; ++i) {
+    std::string name = "p" + std::to_string(i);
+    ASSERT_EQ(first_.createAccount({name, "", "", "", "h"}, 1000), CreateResult::kCreated);
+    first_.addToken(first_.findAccount(name)->id, "t" + std::to_string(i), 100'000);
+  }
+  PgLimit limit(first_.limitPool(), "saves", 10, 60'000);
+  auto uploadOf = [](int i) {
+    return SaveUpload{std::nullopt, i == 4 ? "refused" : "PC", "{}", {}};
+  };
+  // The first upload's batch waits for its account, locked here, while the others
+  // queue behind it: they share the next batch.
+  PgTransaction holding(test);
+  test.exec("SELECT 1 FROM accounts WHERE name = 'p0' FOR UPDATE");
+  std::vector<int> stored(kAccounts), failed(kAccounts);
+  auto upload = [&](int i) {
+    try {
+      auto outcome = first_.uploadSave("t" + std::to_string(i), 2000, limit, uploadOf(i));
+      stored[i] = std::holds_alternative<StoredSave>(outcome);
+    } catch (const PgError&) {
+      failed[i] = 1;
+    }
+  };
+  std::vector<std::thread> uploads;
+  uploads.emplace_back(upload, 0);
+  // Asked outside the transaction, whose view of the server's activity stays as
+  // it first read it.
+  PgConnection watch(conninfo());
+  bool waiting = false;
+  for (int tries = 0; tries < 100'000 && !waiting; ++tries) {
+    waiting =
+        watch.exec("SELECT 1 FROM pg_stat_activity WHERE wait_event_type = 'Lock'").rows() > 0;
+  }
+  for (int i = 1; i < kAccounts; ++i) uploads.emplace_back(upload, i);
+  holding.commit();
+  for (auto& thread : uploads) thread.join();
+  EXPECT_TRUE(waiting) << "the first batch never waited for the account";
+  // Each counted once against the limit, the refused one too, whatever batch
+  // they were written in.
+  for (int i = 0; i < kAccounts; ++i) {
+    EXPECT_EQ(stored[i], i != 4) << i;
+    EXPECT_EQ(failed[i], i == 4) << i;
+    int64_t id = second_.findAccount("p" + std::to_string(i))->id;
+    EXPECT_EQ(second_.listSaves(id).size(), i == 4 ? 0U : 1U) << i;
+    auto events = test.run({"save_events",
+                            "SELECT cardinality(events) FROM limit_events "
+                            "WHERE kind = 'saves' AND key = $1"},
+                           {std::to_string(id)});
+    ASSERT_EQ(events.rows(), 1) << i;
+    EXPECT_EQ(events.integer(0, 0), 1) << i;
+  }
+}
+
 TEST(PgSchema, ProcessesStartingTogetherApplyEachMigrationOnce) {
   PgFactory fresh;
   std::vector<std::thread> starting;

@@ -239,21 +239,91 @@ TYPED_TEST_P(SaveRoutes, AnAccountWithoutAVersionTakesAnyUpload) {
 }
 
 TYPED_TEST_P(SaveRoutes, TwoUploadsBasedOnTheSameVersionAtOnceStoreOnlyOne) {
+  using Json = nlohmann::json;
   std::string token = this->player("alice");
   int64_t first = this->saveAfter(token, 0);
-  std::atomic<int> stored = 0, refused = 0;
+  std::vector<HttpResponse> answers(8);
   std::vector<std::thread> devices;
   for (int i = 0; i < 8; ++i) {
-    devices.emplace_back([&, i] {
-      int status = this->upload(token, {{"total", i}}, first).status;
-      stored += status == 200;
-      refused += status == 409;
-    });
+    devices.emplace_back([&, i] { answers[i] = this->upload(token, {{"total", i}}, first); });
   }
   for (auto& device : devices) device.join();
-  EXPECT_EQ(stored, 1);
+  int64_t stored = 0;
+  for (const HttpResponse& answer : answers) {
+    if (answer.status == 200) stored = Json::parse(answer.body)["id"];
+  }
+  ASSERT_NE(stored, 0);
+  int refused = 0;
+  for (const HttpResponse& answer : answers) {
+    if (answer.status != 409) continue;
+    ++refused;
+    EXPECT_EQ(Json::parse(answer.body)["latest"]["id"], stored) << "the one stored is the latest";
+  }
   EXPECT_EQ(refused, 7);
-  EXPECT_EQ(this->keptIds(token).size(), 2U);
+  EXPECT_EQ(this->keptIds(token), (std::vector<int64_t>{stored, first}));
+  // Those conflicts marked the one stored: it outlives the twenty newest.
+  int64_t latest = stored;
+  std::vector<int64_t> newest;
+  for (int i = 0; i < 25; ++i) {
+    this->now_ += 10 * this->kMinute;
+    latest = this->saveAfter(token, latest);
+    newest.insert(newest.begin(), latest);
+  }
+  newest.resize(20);
+  newest.push_back(stored);
+  EXPECT_EQ(this->keptIds(token), newest);
+}
+
+TYPED_TEST_P(SaveRoutes, UploadsOfManyAccountsAtOnceEachGetTheirOwnAnswer) {
+  using Json = nlohmann::json;
+  // Even accounts carry on from their version, odd ones start a new game over it.
+  constexpr int kAccounts = 12;
+  std::vector<std::string> tokens;
+  std::vector<int64_t> firsts;
+  for (int i = 0; i < kAccounts; ++i) {
+    tokens.push_back(this->player("player" + std::to_string(i)));
+    firsts.push_back(this->saveAfter(tokens.back(), 0, {{"total", 1000 + i}}));
+  }
+  std::vector<HttpResponse> answers(kAccounts);
+  std::vector<std::thread> players;
+  for (int i = 0; i < kAccounts; ++i) {
+    players.emplace_back([&, i] {
+      Json basedOn = i % 2 == 0 ? Json(firsts[i]) : Json(nullptr);
+      answers[i] =
+          this->upload(tokens[i], {{"total", i}}, basedOn, "appareil " + std::to_string(i));
+    });
+  }
+  for (auto& player : players) player.join();
+  for (int i = 0; i < kAccounts; ++i) {
+    auto latest = Json::parse(this->call("GET", "/api/app/save", tokens[i]).body);
+    if (i % 2 == 0) {
+      ASSERT_EQ(answers[i].status, 200) << i << " " << answers[i].body;
+      EXPECT_EQ(latest["id"], Json::parse(answers[i].body)["id"]) << i;
+      EXPECT_EQ(latest["save"], (Json{{"total", i}})) << i;
+      EXPECT_EQ(latest["device"], "appareil " + std::to_string(i)) << i;
+    } else {
+      ASSERT_EQ(answers[i].status, 409) << i << " " << answers[i].body;
+      EXPECT_EQ(Json::parse(answers[i].body)["latest"]["id"], firsts[i]) << i;
+      EXPECT_EQ(Json::parse(answers[i].body)["latest"]["summary"]["thisLife"], 1000 + i) << i;
+      EXPECT_EQ(latest["id"], firsts[i]) << i;
+    }
+  }
+}
+
+TYPED_TEST_P(SaveRoutes, TwelveUploadsAtOnceCountTenAgainstTheLimit) {
+  std::string token = this->player("alice");
+  std::vector<int> statuses(12);
+  std::vector<std::thread> devices;
+  for (size_t i = 0; i < statuses.size(); ++i) {
+    devices.emplace_back(
+        [&, i] { statuses[i] = this->upload(token, nlohmann::json::object(), nullptr).status; });
+  }
+  for (auto& device : devices) device.join();
+  // The first one counted is stored on the empty account; the others meet it.
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 409), 9);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), 2);
+  EXPECT_EQ(this->keptIds(token).size(), 1U);
 }
 
 TYPED_TEST_P(SaveRoutes, TheLatestTheListAndEachVersionAreTheAccountsOwn) {
@@ -444,6 +514,7 @@ REGISTER_TYPED_TEST_SUITE_P(
     SaveRoutes, UploadsThatAreNotASavedGameAreRefusedAndStoreNothing,
     DeviceNamesAreCleanedTrimmedAndCut, OnlyAnUploadThatCarriesOnFromTheLatestIsStored,
     AnAccountWithoutAVersionTakesAnyUpload, TwoUploadsBasedOnTheSameVersionAtOnceStoreOnlyOne,
+    UploadsOfManyAccountsAtOnceEachGetTheirOwnAnswer, TwelveUploadsAtOnceCountTenAgainstTheLimit,
     TheLatestTheListAndEachVersionAreTheAccountsOwn,
     WithoutAValidTokenEveryRouteAnswersAsTheScoreRoutesDo, ASaveNeverChangesTheScore,
     TenUploadsAMinuteWhateverTheirAnswer, TwentyFiveUploadsInADayKeepTheTwentyNewest,
