@@ -530,7 +530,20 @@ test("the site installs as a service with its user, data and settings, serves wi
     statSync(DATABASE).isFile() && statSync(SETTINGS).isFile(),
     "a removal keeps the accounts and settings",
   );
-  apt("purge", "olvane-site");
+  const purge = spawnSync(
+    "apt-get",
+    ["-y", "-q", "-o", "DPkg::Lock::Timeout=600", "purge", "olvane-site"],
+    {
+      encoding: "utf8",
+      env: { ...process.env, DEBIAN_FRONTEND: "noninteractive" },
+    },
+  );
+  assert.equal(purge.status, 0, purge.stderr);
+  assert.doesNotMatch(
+    `${purge.stdout}${purge.stderr}`,
+    /crontab|deluser/i,
+    "the purge warns of nothing",
+  );
   assert.ok(gone("olvane-site"), statusOf("olvane-site"));
   assert.deepEqual(traces(), []);
   assert.equal(
