@@ -48,20 +48,20 @@ ByteRange chooseRange(std::string_view range, size_t size) {
   std::vector<ByteRange> parts;
   while (true) {
     size_t comma = set.find(',');
-    std::string_view spec = trimmed(set.substr(0, comma));
-    if (!spec.empty()) {
+    std::string_view asked = trimmed(set.substr(0, comma));
+    if (!asked.empty()) {
       any = true;
-      size_t dash = spec.find('-');
+      size_t dash = asked.find('-');
       if (dash == std::string_view::npos) return {Kind::kUnsatisfiable};
-      auto first = number(spec.substr(0, dash));
-      auto last = number(spec.substr(dash + 1));
+      auto first = number(asked.substr(0, dash));
+      auto last = number(asked.substr(dash + 1));
       if (dash == 0) {
         // The last bytes: "-500".
         if (!last) return {Kind::kUnsatisfiable};
         size_t length = std::min(*last, size);
         if (length > 0) parts.push_back({Kind::kPart, size - length, length});
       } else {
-        if (!first || (dash + 1 < spec.size() && !last) || (last && *last < *first)) {
+        if (!first || (dash + 1 < asked.size() && !last) || (last && *last < *first)) {
           return {Kind::kUnsatisfiable};
         }
         size_t end = last ? std::min(*last, size - 1) : size - 1;
