@@ -38,30 +38,33 @@ std::string toUtf8(const icu::UnicodeString& text) {
   return out;
 }
 
+// `name` in the form `form` gives, `what` naming that form in a failure.
+icu::UnicodeString normalized(const icu::Normalizer2* (*form)(UErrorCode&), std::string_view name,
+                              const char* what) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* normalizer = form(status);
+  check(status, what);
+  auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), name.size()));
+  icu::UnicodeString result = normalizer->normalize(text, status);
+  check(status, what);
+  return result;
+}
+
 }  // namespace
 
 std::string composedName(std::string_view name) {
   // ICU would turn broken bytes into U+FFFD: kept broken, a check refuses them.
   if (validUtf8Prefix(name) != name.size()) return std::string(name);
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  check(status, "NFC");
-  auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), name.size()));
-  icu::UnicodeString composed = nfc->normalize(text, status);
-  check(status, "NFC");
-  return toUtf8(composed);
+  return toUtf8(normalized(icu::Normalizer2::getNFCInstance, name, "NFC"));
 }
 
 std::string nameKey(std::string_view name) {
-  UErrorCode status = U_ZERO_ERROR;
   // Case and compatibility forms fold before the skeleton, whose table knows
   // neither; the skeleton's own prototypes are sometimes capitals (the digit zero
   // maps to "O"), hence the second fold.
-  const icu::Normalizer2* folding = icu::Normalizer2::getNFKCCasefoldInstance(status);
-  check(status, "NFKC_Casefold");
-  auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), name.size()));
-  icu::UnicodeString folded = folding->normalize(text, status);
-  check(status, "NFKC_Casefold");
+  icu::UnicodeString folded =
+      normalized(icu::Normalizer2::getNFKCCasefoldInstance, name, "NFKC_Casefold");
+  UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString skeleton;
   uspoof_getSkeletonUnicodeString(&spoofChecker(), 0, folded, skeleton, &status);
   check(status, "uspoof_getSkeleton");

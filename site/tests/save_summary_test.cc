@@ -14,15 +14,10 @@ TEST(SaveSummary, EachFigureComesFromItsFieldAndAnythingButANumberOfZeroOrMoreCo
     json record;
     json summary;
   };
+  const json nothing = {{"earned", 0},   {"thisLife", 0}, {"rep", 0},     {"rebirths", 0},
+                        {"trophies", 0}, {"duelsWon", 0}, {"playedAt", 0}};
   const Case cases[] = {
-      {json::object(),
-       {{"earned", 0},
-        {"thisLife", 0},
-        {"rep", 0},
-        {"rebirths", 0},
-        {"trophies", 0},
-        {"duelsWon", 0},
-        {"playedAt", 0}}},
+      {json::object(), nothing},
       {{{"ever", 1e15},
         {"total", 2.5e14},
         {"rep", 42},
@@ -45,13 +40,7 @@ TEST(SaveSummary, EachFigureComesFromItsFieldAndAnythingButANumberOfZeroOrMoreCo
         {"wins", {1}},
         {"at", -1},
         {"won", {{"a", true}}}},
-       {{"earned", 0},
-        {"thisLife", 0},
-        {"rep", 0},
-        {"rebirths", 0},
-        {"trophies", 0},
-        {"duelsWon", 0},
-        {"playedAt", 0}}},
+       nothing},
       {{{"ever", 1.5e308}, {"total", 1e308}},
        {{"earned", std::numeric_limits<double>::max()},
         {"thisLife", 1e308},
