@@ -2,7 +2,7 @@
 // games can be set side by side before either is loaded. The account site sums a
 // record up the same way from the same fields.
 import { rankFor } from "./formulas.js";
-import { plus } from "./state.js";
+import { S, plus } from "./state.js";
 
 /**
  * @typedef {object} Summary
@@ -57,3 +57,7 @@ export function summaryOf(sent) {
 
 /** The rank name a summed-up game has reached. @param {Summary} summary */
 export const rankOf = (summary) => rankFor(summary.thisLife)[1];
+
+/** The game being played, summed up as a stored one would be. */
+export const summarizeThisGame = () =>
+  summarize(/** @type {Record<string, unknown>} */ (/** @type {unknown} */ (S)));

@@ -6,8 +6,8 @@
 // the site's kept versions, or among this machine's copies.
 import { S, lifetime } from "../game/state.js";
 import { platform } from "../game/platform.js";
-import { replaceGame, saveState, serialize } from "../game/save.js";
-import { summarize, summaryOf } from "../game/summary.js";
+import { replaceGame, saveState } from "../game/save.js";
+import { summarizeThisGame, summaryOf } from "../game/summary.js";
 import { SiteError, api } from "./api.js";
 import { choisisPartie } from "./choice.js";
 import { thisDevice } from "./device.js";
@@ -43,6 +43,9 @@ export function versionOf(sent) {
 /** The record as sent and compared: without its save time, which moves every save. */
 const content = () => JSON.stringify({ ...S, at: 0 });
 
+/** This machine's game as the choice shows it. */
+const thisGame = () => ({ summary: summarizeThisGame(), device: thisDevice(), savedAt: S.at });
+
 /** What the site last took from this game, to send only what changed. */
 let lastTaken = "";
 /** An upload or a choice is under way: nothing else is sent until it ends. */
@@ -61,7 +64,7 @@ async function send(basedOn) {
       await api(SAVE_PATH, {
         method: "PUT",
         body: JSON.stringify({
-          save: JSON.parse(serialize()),
+          save: S,
           basedOn: basedOn || null,
           device: thisDevice(),
         }),
@@ -113,11 +116,7 @@ const barelyStarted = () => !S.tuto || lifetime() === 0;
 async function resolve(latest, newHere) {
   let shown = latest;
   for (;;) {
-    const choice = await choisisPartie(
-      { summary: summarize(JSON.parse(serialize())), device: thisDevice(), savedAt: S.at },
-      shown,
-      newHere,
-    );
+    const choice = await choisisPartie(thisGame(), shown, newHere);
     if (choice === "site") return reprendsVersion(shown.id);
     const newer = await send(shown.id);
     // Another machine sent a game meanwhile: the choice is made again, against it.
@@ -164,11 +163,7 @@ export async function choixALaConnexion() {
   if (latest.id === S.siteSave) return true;
   busy = true;
   try {
-    const choice = await choisisPartie(
-      { summary: summarize(JSON.parse(serialize())), device: thisDevice(), savedAt: S.at },
-      latest,
-      barelyStarted(),
-    );
+    const choice = await choisisPartie(thisGame(), latest, barelyStarted());
     if (choice === "site") {
       try {
         await reprendsVersion(latest.id);

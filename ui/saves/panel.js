@@ -5,7 +5,7 @@ import { S } from "../../game/state.js";
 import { platform } from "../../game/platform.js";
 import { replaceGame, serialize } from "../../game/save.js";
 import { copies } from "../../game/copies.js";
-import { summarize } from "../../game/summary.js";
+import { summarize, summarizeThisGame } from "../../game/summary.js";
 import { exportText, importText } from "../../game/transfer.js";
 import { byId, el, setText } from "../screen/dom.js";
 import { closeDialog, openDialog } from "../screen/focus.js";
@@ -43,7 +43,7 @@ function say(text) {
 }
 
 const current = () => ({
-  summary: summarize(JSON.parse(serialize())),
+  summary: summarizeThisGame(),
   savedAt: S.at,
   device: "",
 });
