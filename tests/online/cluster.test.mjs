@@ -11,12 +11,14 @@ import { startBrowser } from "../page/browser.mjs";
 import { openGame } from "../page/game.mjs";
 import { startCluster } from "../../site/tests/cluster/cluster.mjs";
 import { request } from "../../site/tests/e2e/harness.mjs";
+import { LIMIT_MS } from "../../online/api.js";
 import { POST_EVERY_MS } from "../../online/sync.js";
 import { buildPage } from "./site.mjs";
 import { signIn, waitFor, watchScoreCalls } from "./world.mjs";
 
 const PLAYER = "zoe";
 const PASSWORD = "bonjour-olvane";
+const STEP_MS = LIMIT_MS / 4;
 
 /** @type {string} */
 let pageDir;
@@ -39,18 +41,30 @@ after(async () => {
   if (pageDir) await rm(pageDir, { recursive: true, force: true });
 });
 
-/** The lifetime total the site holds for the player, read through nginx. */
+/**
+ * The lifetime total the site holds for the player, read through nginx with a
+ * sign-in of the test's own (signed in once: the site limits sign-ins an address
+ * may try in a minute, and the test asks often).
+ */
 async function totalOnSite() {
-  const signedIn = await request(cluster.url, "/api/app/login", {
-    method: "POST",
-    body: JSON.stringify({ username: PLAYER, password: PASSWORD }),
-  });
-  if (signedIn.status !== 200) return NaN;
-  const board = await request(cluster.url, "/api/app/clicker", { token: signedIn.json().token });
+  watcherToken ??= await signInWatcher();
+  const board = await request(cluster.url, "/api/app/clicker", { token: watcherToken });
+  if (board.status !== 200) return NaN;
   const line = board
     .json()
     .top.find((/** @type {{ username: string }} */ e) => e.username === PLAYER);
   return line?.total ?? NaN;
+}
+
+/** @type {string | undefined} */
+let watcherToken;
+async function signInWatcher() {
+  const signedIn = await request(cluster.url, "/api/app/login", {
+    method: "POST",
+    body: JSON.stringify({ username: PLAYER, password: PASSWORD }),
+  });
+  assert.equal(signedIn.status, 200, signedIn.text);
+  return signedIn.json().token;
 }
 
 test("a game plays on through a killed site process and a database stopped and back", async () => {
@@ -64,12 +78,17 @@ test("a game plays on through a killed site process and a database stopped and b
   await signIn(page, PLAYER, PASSWORD);
   assert.equal(await page.getAttribute("#cnx", "class"), "overlay", "signed in");
 
-  /** Presses the card, then lets the game's next post go out; the total it sent. */
+  /**
+   * Presses the card, then moves the clock on until the game's next post goes out;
+   * the total it sent. The clock moves in steps well under the time the game gives
+   * the site to answer: one long jump past a post in flight would give it up.
+   */
   const playAndPost = async () => {
     for (let i = 0; i < 5; i++) await game.press("#card");
     const sentPosts = () => calls.filter((call) => call.startsWith("POST "));
     const before = sentPosts().length;
-    await game.run(POST_EVERY_MS);
+    for (let moved = 0; sentPosts().length === before && moved < POST_EVERY_MS; moved += STEP_MS)
+      await game.run(STEP_MS);
     await waitFor(async () => sentPosts().length > before);
     return JSON.parse(sentPosts().at(-1)?.slice("POST ".length) ?? "{}").total;
   };
