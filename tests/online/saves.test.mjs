@@ -33,9 +33,14 @@ async function signedInMachine(who, record) {
   return world.open({ record, keys: { olvaneJeton: token, olvaneCompte: who.name } });
 }
 
+/** A sign-in of the test's own for each account it reads, kept: the site limits the sign-ins an address may try in a minute. */
+const readerTokens = new Map();
+
 /** The site's saves of an account, newest first. @param {{ name: string, password: string }} who */
 async function siteSaves(who) {
-  const token = await world.site.signIn(who.name, who.password);
+  if (!readerTokens.has(who.name))
+    readerTokens.set(who.name, await world.site.signIn(who.name, who.password));
+  const token = readerTokens.get(who.name);
   const answer = await world.site.request("/api/app/saves", { token });
   assert.equal(answer.status, 200);
   return /** @type {{ id: number, device: string, summary: Record<string, number> }[]} */ (
