@@ -4,8 +4,8 @@ namespace olvane::site {
 
 Result<nlohmann::json> objectBody(const HttpRequest& request) {
   auto body = nlohmann::json::parse(request.body, nullptr, false);
-  if (body.is_discarded()) return Failure{"Corps JSON invalide."};
-  if (!body.is_object()) return Failure{"Le corps doit être un objet JSON."};
+  if (body.is_discarded()) return Failure{kInvalidBody};
+  if (!body.is_object()) return Failure{kBodyNotObject};
   return body;
 }
 

@@ -8,6 +8,9 @@
 
 namespace olvane::site {
 
+inline constexpr const char* kInvalidBody = "Corps JSON invalide.";
+inline constexpr const char* kBodyNotObject = "Le corps doit être un objet JSON.";
+
 // The body as a JSON object, or why it is not one (answered with 400).
 Result<nlohmann::json> objectBody(const HttpRequest& request);
 

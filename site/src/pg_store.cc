@@ -76,6 +76,15 @@ CREATE INDEX saves_by_account ON saves (account_id, id);
 ALTER TABLE accounts ADD COLUMN name_key text;
 CREATE UNIQUE INDEX accounts_by_name_key ON accounts (name_key);
 )sql",
+    // A record is compressed as it is stored: lz4 costs a fraction of the default
+    // method's time for a little more room. A server built without it keeps the
+    // default.
+    R"sql(
+DO $$ BEGIN
+  ALTER TABLE saves ALTER COLUMN record SET COMPRESSION lz4;
+EXCEPTION WHEN feature_not_supported THEN NULL;
+END $$;
+)sql",
 };
 
 // The version that gives each account its name's key (name_key.h), which only

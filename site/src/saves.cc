@@ -8,10 +8,10 @@
 
 #include "common/utf8.h"
 #include "site/src/answers.h"
-#include "site/src/json_body.h"
 #include "site/src/names.h"
 #include "site/src/save_summary.h"
 #include "site/src/sign_in.h"
+#include "site/src/upload_body.h"
 
 namespace olvane::site {
 
@@ -46,18 +46,15 @@ std::string deviceName(std::string_view given) {
 
 // The upload in the body, or the answer that refuses it (400 or 413).
 std::variant<SaveUpload, HttpResponse> readUpload(const HttpRequest& request) {
-  auto body = objectBody(request);
+  auto body = readUploadBody(request.body);
   if (!body) return textError(400, body.error());
-  auto save = body->find("save");
-  if (save == body->end() || !save->is_object()) {
-    return textError(400, "« save » doit être un objet JSON : ta partie.");
-  }
+  if (!body->save) return textError(400, "« save » doit être un objet JSON : ta partie.");
   SaveUpload upload;
-  upload.record = save->dump();
+  upload.record = std::move(body->save->compact);
   if (upload.record.size() > kMaxSaveBytes) {
     return textError(413, "Sauvegarde trop grande : " + kibibytes(kMaxSaveBytes) + " au plus.");
   }
-  if (auto based = body->find("basedOn"); based != body->end() && !based->is_null()) {
+  if (const auto& based = body->basedOn; based && !based->is_null()) {
     bool positive = (based->is_number_unsigned() && based->get<uint64_t>() > 0 &&
                      based->get<uint64_t>() <= INT64_MAX) ||
                     (based->is_number_integer() && based->get<int64_t>() > 0);
@@ -67,11 +64,11 @@ std::variant<SaveUpload, HttpResponse> readUpload(const HttpRequest& request) {
     upload.basedOn = based->get<int64_t>();
   }
   upload.device = kUnknownDevice;
-  if (auto device = body->find("device"); device != body->end() && !device->is_null()) {
+  if (const auto& device = body->device; device && !device->is_null()) {
     if (!device->is_string()) return textError(400, "« device » doit être un texte.");
     upload.device = deviceName(device->get_ref<const std::string&>());
   }
-  upload.summary = summarizeRecord(*save);
+  upload.summary = body->save->summary;
   return upload;
 }
 

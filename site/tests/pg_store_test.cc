@@ -257,8 +257,14 @@ TEST(PgSchema, ADatabaseFromBeforeSavesGainsThemAndKeepsItsAccounts) {
   auto stored = store.storeSave(id, {std::nullopt, "PC", "{}", {}}, 3000);
   ASSERT_TRUE(std::holds_alternative<StoredSave>(stored));
   EXPECT_EQ(store.latestSave(id)->id, std::get<StoredSave>(stored).id);
-  EXPECT_EQ(PgConnection(conninfo()).exec("SELECT max(version) FROM schema_version").integer(0, 0),
-            3);
+  PgConnection connection(conninfo());
+  EXPECT_EQ(connection.exec("SELECT max(version) FROM schema_version").integer(0, 0), 4);
+  EXPECT_EQ(connection
+                .exec("SELECT attcompression FROM pg_attribute "
+                      "WHERE attrelid = 'saves'::regclass AND attname = 'record'")
+                .text(0, 0),
+            "l")
+      << "records are stored with lz4";
 }
 
 TEST(PgBackup, ABackupRestoresAccountsAndSavesIntoAnEmptyDatabase) {
