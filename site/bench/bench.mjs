@@ -235,9 +235,11 @@ try {
     if (!existsSync(bin)) throw new Error(`${bin} is missing`);
   }
   // Each save load runs once as fast as answered and once paced; each upload goes to
-  // an account of its own, which the paced run needs saveRate * seconds of.
+  // an account of its own, which the paced run needs saveRate * seconds of. The run
+  // as fast as answered gets room for uploads far faster than any build takes them,
+  // so that none of its uploads meets a conflict and counts as a cheap failure.
   const pacedSaves = Math.ceil(Number(values["save-rate"]) * Number(values.seconds) * 1.2);
-  const savedAccounts = Math.min(Number(values.accounts), 12 * pacedSaves);
+  const savedAccounts = Math.min(Number(values.accounts), 20 * pacedSaves);
   const versions = 20;
   const record = path.join(dir, "record.json");
   writeFileSync(record, JSON.stringify(await lateGameRecord()));
