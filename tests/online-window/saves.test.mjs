@@ -38,14 +38,16 @@ afterEach(stopAll);
 const record = (game) => game.run(`return JSON.parse(localStorage.getItem("olvaneSave"));`);
 
 /**
- * Puts a record in place and starts the page again on it, in one go so that no save
- * of the running game comes between.
+ * Puts a record in place and starts the page again on it. The running game saves on
+ * its own clock until the reload takes it away, so this page's storage takes no
+ * further write once the record is in place (the reloaded page gets its own).
  * @param {Game} game
  * @param {object} save
  */
 async function playing(game, save) {
   await game.last(`window.leaving = true;
     localStorage.setItem("olvaneSave", ${JSON.stringify(JSON.stringify(save))});
+    Storage.prototype.setItem = () => {};
     location.reload();`);
   await waitFor(
     () =>
