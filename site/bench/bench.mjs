@@ -239,7 +239,7 @@ try {
   // as fast as answered gets room for uploads far faster than any build takes them,
   // so that none of its uploads meets a conflict and counts as a cheap failure.
   const pacedSaves = Math.ceil(Number(values["save-rate"]) * Number(values.seconds) * 1.2);
-  const savedAccounts = Math.min(Number(values.accounts), 20 * pacedSaves);
+  const savedAccounts = Math.min(Number(values.accounts), 30 * pacedSaves);
   const versions = 20;
   const record = path.join(dir, "record.json");
   writeFileSync(record, JSON.stringify(await lateGameRecord()));
