@@ -9,6 +9,7 @@ import { basename, resolve } from "node:path";
 import { chromium } from "playwright-core";
 import { CHROMIUM, CHROMIUM_ARGS, PAGE_DIR } from "../tests/page/browser.mjs";
 import { servePage } from "./serve.mjs";
+import { median } from "./statistics.mjs";
 
 const { values } = parseArgs({
   options: {
@@ -80,9 +81,6 @@ async function measure(browser, url, focused) {
     fps: frames / seconds,
   };
 }
-
-/** @param {number[]} list */
-const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
 const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
 const servers = await Promise.all(builds.map((dir) => servePage(dir)));

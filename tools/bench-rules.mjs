@@ -7,6 +7,7 @@ import { BOOSTS, BUFFS, UP } from "../game/tables.js";
 import { play } from "../game/state.js";
 import { spawnPara } from "../game/events.js";
 import { FRAME_MS, simulate } from "./simulate.mjs";
+import { median } from "./statistics.mjs";
 
 /** A record deep in the game, short of a rebirth the player would take. */
 const LATE_GAME = {
@@ -27,9 +28,6 @@ function lateGamePlay() {
   for (let i = 0; i < 5; i++) spawnPara();
   play.buff = { ...BUFFS[5], until: Infinity };
 }
-
-/** @param {number[]} values */
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /**
  * @param {string} name

@@ -7,6 +7,7 @@ import { parseArgs } from "node:util";
 import { startBrowser } from "../tests/page/browser.mjs";
 import { openGame } from "../tests/page/game.mjs";
 import { UP, BOOSTS, SKINS } from "../game/tables.js";
+import { median, quantile } from "./statistics.mjs";
 
 const { values } = parseArgs({ options: { seconds: { type: "string", default: "20" } } });
 const seconds = Number(values.seconds);
@@ -75,13 +76,10 @@ function timeFrames() {
   }).observe({ type: "layout-shift" });
 }
 
-/** @param {number[]} sorted @param {number} q */
-const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 /** @param {number[]} list */
 function figures(list) {
-  const sorted = [...list].sort((a, b) => a - b);
-  const mean = sorted.reduce((a, b) => a + b, 0) / sorted.length;
-  return `median ${quantile(sorted, 0.5).toFixed(3)} ms, p99 ${quantile(sorted, 0.99).toFixed(3)} ms, mean ${mean.toFixed(3)} ms (${sorted.length} frames)`;
+  const mean = list.reduce((a, b) => a + b, 0) / list.length;
+  return `median ${median(list).toFixed(3)} ms, p99 ${quantile(list, 0.99).toFixed(3)} ms, mean ${mean.toFixed(3)} ms (${list.length} frames)`;
 }
 
 const browser = await startBrowser();

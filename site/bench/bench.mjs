@@ -35,6 +35,7 @@ import { fileURLToPath } from "node:url";
 import { parseArgs, promisify } from "node:util";
 import { freePort, runNginx, startCluster } from "../tests/cluster/cluster.mjs";
 import { SITE_BIN, startSite } from "../tests/e2e/harness.mjs";
+import { median } from "../../tools/statistics.mjs";
 
 const run = promisify(execFile);
 const HERE = fileURLToPath(new URL(".", import.meta.url));
@@ -155,15 +156,6 @@ const row = (name, r) =>
     `${name.padEnd(48)} ${r.rate.toFixed(0).padStart(8)}/s  median ${r.median.toFixed(2).padStart(6)} ms` +
       `  p99 ${r.p99.toFixed(2).padStart(7)} ms  cpu ${r.cpuUs.toFixed(0).padStart(4)} µs  failed ${r.failed}`,
   );
-
-/** @param {number[]} list */
-const median = (list) => {
-  const sorted = [...list].sort((a, b) => a - b);
-  const middle = sorted.length / 2;
-  return Number.isInteger(middle)
-    ? (sorted[middle - 1] + sorted[middle]) / 2
-    : sorted[Math.floor(middle)];
-};
 
 /**
  * A late-game record as the game saves it: every building bought by the hundred,

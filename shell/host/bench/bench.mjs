@@ -19,6 +19,7 @@ import { servePage } from "../../../tools/serve.mjs";
 import { RANKS } from "../../../game/tables.js";
 import { makeVideo } from "../../../tests/page/video.mjs";
 import { UNDER_WAY_TOTAL, memoryOf, sleep, statFields, tree, underWay } from "./proc.mjs";
+import { median, quantile } from "../../../tools/statistics.mjs";
 
 const args = process.argv.slice(2);
 const option = (/** @type {string} */ name) => (args.includes(name) ? args[args.indexOf(name) + 1] : "");
@@ -456,13 +457,6 @@ for (let i = 0; i < runs; i++) {
 await server.close();
 rmSync(work, { recursive: true, force: true });
 
-const median = (/** @type {number[]} */ values) => {
-  const sorted = values.filter(Number.isFinite).sort((a, b) => a - b);
-  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
-};
-/** The value below which `share` of the sorted values lie. */
-const quantile = (/** @type {number[]} */ sorted, /** @type {number} */ share) =>
-  sorted.length ? sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)] : NaN;
 
 console.log(`medians of ${runs} interleaved runs, under this display`);
 if (still) console.log(`held still: ${still}`);
@@ -507,11 +501,8 @@ for (const [scenario, byVariant] of Object.entries(results)) {
         // Every press of every run, pooled: a p99 needs more presses than one run makes.
         const presses = figures.flatMap((f) => f.presses);
         const sent = figures.reduce((sum, f) => sum + f.sent, 0);
-        const toHandler = presses.map((p) => p.toHandler).sort((a, b) => a - b);
-        const toCount = presses
-          .map((p) => p.toCount)
-          .filter(Number.isFinite)
-          .sort((a, b) => a - b);
+        const toHandler = presses.map((p) => p.toHandler);
+        const toCount = presses.map((p) => p.toCount);
         const inTime = (100 * toCount.filter((ms) => ms <= 100).length) / sent;
         line +=
           `  ${m("pressRate", 1).padStart(9)} ${`${presses.length}/${sent}`.padStart(10)}` +
