@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { median, quantile } from "./statistics.mjs";
 
 test("a median is the middle value, or the mean of the two middle ones, of the finite values", () => {
+  /** @type {[number[], number][]} */
   const cases = [
     [[3, 1, 2], 2],
     [[4, 1, 3, 2], 2.5],
@@ -15,6 +16,7 @@ test("a median is the middle value, or the mean of the two middle ones, of the f
 
 test("a quantile is the nearest rank among the finite values", () => {
   const hundred = Array.from({ length: 100 }, (_, i) => 100 - i);
+  /** @type {[number[], number, number][]} */
   const cases = [
     [hundred, 0.99, 99],
     [hundred, 0.5, 50],
