@@ -12,7 +12,7 @@ export const SCORE_PATH = "/api/app/clicker";
 export const POST_EVERY_MS = 120_000;
 /** A leaderboard older than this is read again when its tab is built. */
 export const FRESH_MS = 20_000;
-/** The site sends its hundred best; a longer list is not one the game shows. */
+/** The site sends its hundred best; a longer list is not one the game shows (a site test reads this line). */
 export const TOP_SIZE = 100;
 
 /** @param {unknown} error */
