@@ -1,8 +1,10 @@
 #include "launch.h"
 
+#include <string>
 #include <string_view>
 
 #include "shell/config.h"
+#include "shell/host/core/self_check.h"
 #include "shell/version.h"
 
 namespace olvane::host {
@@ -53,7 +55,8 @@ std::string helpText() {
   text += "                    turns it on when the machine renders with a GPU\n\n";
   text += "Maintainer options:\n";
   text += "  --self-check      run the game's self-check, print its console lines to\n";
-  text += "                    standard output and exit 0 when all 20 checks pass\n";
+  text += "                    standard output and exit 0 when all " +
+          std::to_string(kSelfCheckCount) + " checks pass\n";
   text += "                    (1 on a failed check, 2 when the checks do not finish)\n";
   text += "  --automation      let WebKitWebDriver drive the window\n\n";
   text += "Saves live in $XDG_DATA_HOME/" + std::string(config::kIdentifier) + ".\n";

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "shell/host/core/self_check.h"
 
 namespace olvane::host {
 namespace {
@@ -65,6 +68,8 @@ TEST(Launch, RelaunchStartsTheSameProgramWithTheSameArgumentsInOrder) {
 TEST(Launch, HelpAndVersionNameTheProduct) {
   EXPECT_THAT(versionText(), testing::MatchesRegex("Olvane [0-9]+\\.[0-9]+\\.[0-9]+\n"));
   EXPECT_NE(helpText().find("--self-check"), std::string::npos);
+  EXPECT_NE(helpText().find("all " + std::to_string(kSelfCheckCount) + " checks pass"),
+            std::string::npos);
   EXPECT_NE(helpText().find("--compositing=auto|on|off"), std::string::npos);
   EXPECT_NE(helpText().find("fr.olvane.clicks"), std::string::npos);
 }
