@@ -13,11 +13,13 @@ namespace {
 const std::set<std::string> kCommands = {"serve",       "create-account",    "set-password",
                                          "set-profile", "reset-leaderboard", "backup"};
 
-std::optional<int> number(const std::string& text, int low, int high) {
+// An option's whole number within its range, or the sentence that gives the range.
+Result<int> number(const std::string& option, const std::string& text, int low, int high) {
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    return std::nullopt;
+    return Failure{option + " needs a number from " + std::to_string(low) + " to " +
+                   std::to_string(high)};
   }
   return value;
 }
@@ -120,22 +122,20 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--address") {
       line.listen.address = value;
     } else if (arg == "--port") {
-      auto port = number(value, 0, 65535);
-      if (!port) return Failure{"--port needs a number from 0 to 65535"};
+      auto port = number(arg, value, 0, 65535);
+      if (!port) return Failure{port.error()};
       line.listen.port = *port;
     } else if (arg == "--cert") {
       line.listen.certFile = value;
     } else if (arg == "--key") {
       line.listen.keyFile = value;
     } else if (arg == "--threads") {
-      auto threads = number(value, 1, 1024);
-      if (!threads) return Failure{"--threads needs a number from 1 to 1024"};
+      auto threads = number(arg, value, 1, 1024);
+      if (!threads) return Failure{threads.error()};
       line.listen.threads = *threads;
     } else if (arg == "--connections-per-address") {
-      auto connections = number(value, 1, 1'000'000);
-      if (!connections) {
-        return Failure{"--connections-per-address needs a number from 1 to 1000000"};
-      }
+      auto connections = number(arg, value, 1, 1'000'000);
+      if (!connections) return Failure{connections.error()};
       line.listen.limits.perAddress = static_cast<size_t>(*connections);
       customPerAddress = true;
     } else if (arg == "--releases") {
@@ -147,16 +147,16 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
       customOrigins = true;
       line.origins.push_back(value);
     } else if (arg == "--token-days") {
-      auto days = number(value, 1, 3650);
-      if (!days) return Failure{"--token-days needs a number from 1 to 3650"};
+      auto days = number(arg, value, 1, 3650);
+      if (!days) return Failure{days.error()};
       line.tokenDays = *days;
     } else if (arg == "--posts-per-minute") {
-      auto posts = number(value, 1, 1'000'000);
-      if (!posts) return Failure{"--posts-per-minute needs a number from 1 to 1000000"};
+      auto posts = number(arg, value, 1, 1'000'000);
+      if (!posts) return Failure{posts.error()};
       line.postsPerMinute = *posts;
     } else if (arg == "--saves-per-minute") {
-      auto saves = number(value, 1, 1'000'000);
-      if (!saves) return Failure{"--saves-per-minute needs a number from 1 to 1000000"};
+      auto saves = number(arg, value, 1, 1'000'000);
+      if (!saves) return Failure{saves.error()};
       line.savesPerMinute = *saves;
     } else if (arg == "--email") {
       line.email = value;
