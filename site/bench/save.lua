@@ -4,21 +4,14 @@
 -- A run uses the accounts from OLVANE_SAVE_FIRST on, OLVANE_SAVE_COUNT of them,
 -- shared out between wrk's threads, so that no account uploads twice in a run.
 dofile("pace.lua")
-local tokens = {}
-for line in io.lines(os.getenv("OLVANE_TOKENS")) do tokens[#tokens + 1] = line end
+dofile("accounts.lua")
 local file = io.open(os.getenv("OLVANE_SAVE_RECORD"))
 local record = file:read("*a")
 file:close()
 local versions = tonumber(os.getenv("OLVANE_SAVE_VERSIONS"))
 local first = tonumber(os.getenv("OLVANE_SAVE_FIRST"))
 local count = tonumber(os.getenv("OLVANE_SAVE_COUNT"))
-local threads = 0
-
-function setup(thread)
-  thread:set("index", threads)
-  threads = threads + 1
-end
-
+-- Its own walk: each thread takes its share of the accounts in order.
 local share, counter = 0, 0
 function init()
   share = math.floor(count / tonumber(os.getenv("OLVANE_WRK_THREADS")))
