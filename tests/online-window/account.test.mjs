@@ -88,6 +88,10 @@ async function signInFromLeaderboard(game) {
   );
 }
 
+/** A home whose program trusts the site's test authority. */
+const trustingHome = () =>
+  makeHome({ launcher: [WITH_AUTHORITY, /** @type {string} */ (site.caFile)] });
+
 /** @param {Game} game */
 const formError = (game) => game.run(`return document.getElementById("cnxerr").textContent;`);
 
@@ -102,10 +106,10 @@ const leaderboard = (game) =>
      line.classList.contains("moi")].join(" | "));`);
 
 test("a player signs in from the desktop window, sees the credit and the leaderboard, opens a profile and signs out", async () => {
-  const home = makeHome({ launcher: [WITH_AUTHORITY, /** @type {string} */ (site.caFile)] });
+  const home = trustingHome();
   const game = await startGame(home);
   await signInFromLeaderboard(game);
-  assert.equal(await game.run(`return document.getElementById("cnxerr").textContent;`), "");
+  assert.equal(await formError(game), "");
 
   const toasts = await waitFor(
     () =>
@@ -157,9 +161,7 @@ test("without the test authority the window refuses the site's certificate", asy
 });
 
 test("a silent site and a stopped one read as French sentences in the form", async () => {
-  const game = await startGame(
-    makeHome({ launcher: [WITH_AUTHORITY, /** @type {string} */ (site.caFile)] }),
-  );
+  const game = await startGame(trustingHome());
   await site.stop();
   // In the site's place, a server that takes the connection and never says a word.
   /** @type {Set<import("node:net").Socket>} */
