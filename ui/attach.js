@@ -10,7 +10,7 @@ import { byId, restart } from "./screen/dom.js";
 import { wireDialogs } from "./screen/focus.js";
 import { onPress } from "./screen/press.js";
 import { live } from "./screen/left.js";
-import * as events from "./screen/events.js";
+import * as happenings from "./screen/happenings.js";
 import { build, paint, registerView } from "./views/list.js";
 import { rowIds } from "./views/blocks.js";
 import { buildTabs, placeCurrentLine, selectTab, tabButtons } from "./views/tabs.js";
@@ -100,7 +100,7 @@ export function startScreen() {
   wireCard();
   wireTabs();
   wirePopup();
-  events.wireEvents();
+  happenings.wireHappenings();
   wirePanel();
   wireSaves();
   wireWindowButtons();
@@ -128,17 +128,17 @@ export function startScreen() {
     rowFlash,
     applySkin,
     semeBraises,
-    showGold: events.showGold,
-    hideGold: events.hideGold,
-    showBuff: events.showBuff,
-    hideBuff: events.hideBuff,
-    addPara: events.addPara,
-    removePara: events.removePara,
-    ronge: events.ronge,
-    showDuel: events.showDuel,
-    duelFrame: events.duelFrame,
-    duelResult: events.duelResult,
-    hideDuel: events.hideDuel,
+    showGold: happenings.showGold,
+    hideGold: happenings.hideGold,
+    showBuff: happenings.showBuff,
+    hideBuff: happenings.hideBuff,
+    addPara: happenings.addPara,
+    removePara: happenings.removePara,
+    ronge: happenings.ronge,
+    showDuel: happenings.showDuel,
+    duelFrame: happenings.duelFrame,
+    duelResult: happenings.duelResult,
+    hideDuel: happenings.hideDuel,
     setBg: (i, force) => void setBg(i, force),
     playBg,
     appliqueBgSon,

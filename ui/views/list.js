@@ -5,14 +5,14 @@ import { byId } from "../screen/dom.js";
 import { keepFocus } from "../screen/focus.js";
 import { clearList } from "./blocks.js";
 import { paintOutside } from "./outside.js";
-import * as up from "./up.js";
+import * as buildings from "./buildings.js";
 import * as boost from "./boost.js";
 import * as sucre from "./sucre.js";
 import * as shop from "./shop.js";
-import * as bat from "./bat.js";
-import * as tr from "./tr.js";
+import * as duels from "./duels.js";
+import * as trophies from "./trophies.js";
 import * as stats from "./stats.js";
-import * as re from "./re.js";
+import * as rebirth from "./rebirth.js";
 import { tabOf } from "./tabs.js";
 import "./views.css";
 
@@ -24,7 +24,16 @@ import "./views.css";
  * leaderboard; until those register, their tab shows an empty list.
  * @type {Partial<Record<ViewName, View>>}
  */
-export const VIEWS = { up, boost, sucre, shop, bat, tr, stats, re };
+export const VIEWS = {
+  up: buildings,
+  boost,
+  sucre,
+  shop,
+  bat: duels,
+  tr: trophies,
+  stats,
+  re: rebirth,
+};
 
 /**
  * Lets another part of the screen provide a view (the background videos, the leaderboard).

@@ -116,7 +116,8 @@ export function hideDuel() {
   closeDialog(byId("duel"));
 }
 
-export function wireEvents() {
+/** The coin and the duel button take presses. */
+export function wireHappenings() {
   onPress(byId("golden"), catchGold);
   onPress(byId("mash"), pressMash);
 }
