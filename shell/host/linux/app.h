@@ -38,7 +38,7 @@ struct App {
   SelfCheckTally tally;
   bool pageCommitted = false;
   PageDeaths pageDeaths;     // when the page's process died, for the reloads
-  bool compositing = false;  // the run's rendering policy (renderer_probe.h)
+  bool compositing = false;  // the run's rendering policy (rendering_choice.h)
   int exitCode = 0;
   bool relaunch = false;         // the successor starts once, after the loop has ended
   Source ending;                 // the end of the loop, queued for when the page answers

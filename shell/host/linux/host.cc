@@ -8,9 +8,9 @@
 #include "main_window.h"
 #include "quit_signals.h"
 #include "relaunch.h"
-#include "renderer_probe.h"
 #include "shell/config.h"
 #include "shell/host/core/invoke_key.h"
+#include "shell/host/linux/rendering_choice.h"
 #include "single_instance.h"
 #include "web_view.h"
 

@@ -18,7 +18,7 @@
 #include "shell/host/core/self_check.h"
 #include "shell/host/core/update_requests.h"
 #include "shell/host/core/updater_settings.h"
-#include "shell/update/self_check_run.h"
+#include "shell/update/installed_check.h"
 #include "shell/update/updater.h"
 
 namespace olvane::host::gtk {

@@ -4,10 +4,10 @@
 
 #include "app.h"
 #include "bridge_adapter.h"
-#include "self_check_run.h"
 #include "shell/config.h"
 #include "shell/host/core/page_origin.h"
 #include "shell/host/core/scripts.h"
+#include "shell/host/linux/self_check_mode.h"
 
 namespace olvane::host::gtk {
 

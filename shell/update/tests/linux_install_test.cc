@@ -9,7 +9,7 @@
 
 #include "scratch.h"
 #include "shell/update/https.h"
-#include "shell/update/self_check_run.h"
+#include "shell/update/installed_check.h"
 #include "zip_writer.h"
 
 namespace olvane::update {

@@ -1,4 +1,4 @@
-#include "renderer_probe.h"
+#include "shell/host/linux/rendering_choice.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

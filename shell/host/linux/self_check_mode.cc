@@ -1,4 +1,4 @@
-#include "self_check_run.h"
+#include "shell/host/linux/self_check_mode.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "self_check_run.h"
+#include "shell/update/installed_check.h"
 
 #include <signal.h>
 #include <spawn.h>
