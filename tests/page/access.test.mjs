@@ -28,12 +28,12 @@ test("the card, the counter, the tabs, a row and the settings carry roles and Fr
     '- group "Ton olvane": "100"',
     '- button "Carte olvane": olvane',
     '- tablist "Vues du jeu":',
-    '- tab "AMÉLIORATIONS" [selected]: AMÉL.',
-    '- tab "TROPHÉES": TROPH. 0/92',
-    '- tabpanel "AMÉLIORATIONS":',
+    '- tab "AMÉL." [selected]',
+    '- tab "TROPH. 0/92"',
+    '- tabpanel "AMÉL.":',
     '- button "×1" [pressed]',
-    '- button "Regard froid 15": 01 Regard froid 0/sec · ×2 à 10 15',
-    '- button "Phonk en fond 12 k" [disabled]: 04 Phonk en fond 0/sec · ×2 à 10 12 k',
+    '- button "01 Regard froid 0/sec · ×2 à 10 15"',
+    '- button "04 Phonk en fond 0/sec · ×2 à 10 12 k" [disabled]',
   ]) {
     assert.ok(main.includes(line), `${line}\n${main.join("\n")}`);
   }

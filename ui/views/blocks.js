@@ -50,20 +50,11 @@ export function rowEl(n, title, sub, prix) {
       parts.bar,
     )
   );
-  // Read as its title and price, then its description; the number box is for the eye.
-  const id = `ligne${++rowCount}`;
-  parts.t.id = `${id}t`;
-  parts.d.id = `${id}d`;
-  parts.p.id = `${id}p`;
-  row.setAttribute("aria-labelledby", `${id}t ${id}p`);
-  row.setAttribute("aria-describedby", `${id}d`);
+  // Named by all it shows, so that what a player reads is what a voice command can say.
   PARTS.set(row, parts);
   rows.push(row);
   return /** @type {HTMLButtonElement} */ (add(row));
 }
-
-/** Rows made so far: each row's parts get ids of their own. */
-let rowCount = 0;
 
 /** @typedef {{ n: HTMLElement, t: HTMLElement, d: HTMLElement, p: HTMLElement, bar: HTMLElement }} RowParts */
 /** @type {WeakMap<HTMLElement, RowParts>} */

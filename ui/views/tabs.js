@@ -21,8 +21,9 @@ export const TABS = [
 ];
 
 /**
- * Puts a button per view in the tab bar, ahead of its underline. Each is named by its
- * long label whichever label shows, and described by its badge.
+ * Puts a button per view in the tab bar, ahead of its underline. Each is named by the
+ * label that shows, so that what a player reads is what a voice command can say, and
+ * described by its badge.
  */
 export function buildTabs() {
   const bar = byId("tabs");
@@ -38,7 +39,6 @@ export function buildTabs() {
           role: "tab",
           "aria-selected": "false",
           "aria-controls": "list",
-          "aria-label": tab.long,
         },
       },
       el("span", { cls: "long", text: tab.long }),
