@@ -110,6 +110,8 @@ test("a first game by keyboard alone: the tour, the card, a purchase, a boost, a
   assert.equal(await page.getAttribute("#tab-boost", "aria-selected"), "true");
   assert.deepEqual(await tabTo(page, "Tab", "Regard froid renforcé"), [
     ...["sucre", "shop", "bat", "tr", "fonds", "clt", "stats", "re"].map((view) => `tab-${view}`),
+    // The list itself, which the keyboard scrolls even when no row takes the focus.
+    "list",
     "Regard froid renforcé",
   ]);
   await page.keyboard.press("Enter");
@@ -332,7 +334,7 @@ test("a duel lost with the last stake gives the focus to the stop before its row
   await game.run(2100);
   assert.ok(await page.isHidden("#duel"));
   assert.equal((await game.rows())[0].off, true);
-  assert.equal(await focused(page), "tab-re");
+  assert.equal(await focused(page), "list");
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });

@@ -112,8 +112,9 @@ function right() {
   const tabs = el("nav", { id: "tabs", attrs: { role: "tablist", "aria-label": "Vues du jeu" } });
   // The tab buttons are the views' own (`buildTabs`); the underline runs under them.
   tabs.append(el("span", { id: "tabline", attrs: HIDDEN }));
-  // Named by the selected tab (`selectTab`).
-  const list = el("div", { id: "list", attrs: { role: "tabpanel" } });
+  // Named by the selected tab (`selectTab`); a stop of its own, so that the keyboard
+  // scrolls it too when no row takes the focus.
+  const list = el("div", { id: "list", attrs: { role: "tabpanel", tabindex: "0" } });
   return el("section", { cls: "right" }, tabs, list);
 }
 
