@@ -1,6 +1,6 @@
 // The real program under Xvfb and openbox (run through with-display.sh): the
 // self-check flag, saves across runs, close and relaunch, window operations as
-// the window manager sees them, and the bridge's refusals.
+// the window manager sees them, timers in a minimized window, and the bridge's refusals.
 import { afterEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -173,6 +173,39 @@ test("minimize, maximize and close through the bridge change the window", async 
   await waitFor(() => exitCodes(home).length === 1, "the program to end");
   await game.stop();
   assert.deepEqual(exitCodes(home), ["0"]);
+});
+
+test("minimized by the window manager, the page is hidden and its timers keep firing", async () => {
+  const home = makeHome();
+  const game = await startGame(home);
+  const window = gameWindow();
+  // A timeout chain as the score post uses and an interval as the update check and
+  // the news line use, each noting whether the page was hidden when it fired.
+  await game.run(`
+    const fired = (globalThis.timersFired = { chain: [], interval: [] });
+    const chain = () => (fired.chain.push(document.visibilityState), setTimeout(chain, 250));
+    chain();
+    setInterval(() => fired.interval.push(document.visibilityState), 250);
+    return true;`);
+  /** @param {string} how what to read of each timer's notes */
+  const eachTimer = (how) => game.run(`return Object.values(globalThis.timersFired).map((states) => ${how});`);
+  await waitFor(async () => (await eachTimer("states.length > 0")).every(Boolean), "each timer to fire");
+
+  xdotool("windowminimize", window);
+  await waitFor(() => /_NET_WM_STATE_HIDDEN/.test(windowState(window)), "minimized");
+  await waitFor(async () => (await game.run("return document.visibilityState;")) === "hidden", "the page hidden");
+  const hiddenFires = 'states.filter((state) => state === "hidden").length >= 3';
+  await waitFor(async () => (await eachTimer(hiddenFires)).every(Boolean), "each timer to fire while hidden");
+  xdotool("windowactivate", window);
+  await waitFor(() => !/_NET_WM_STATE_HIDDEN/.test(windowState(window)), "shown again");
+  await waitFor(async () => (await eachTimer('states.at(-1) === "visible"')).every(Boolean), "a fire after the return");
+
+  const runs = await eachTimer("states.filter((state, i) => state !== states[i - 1])");
+  assert.deepEqual(runs, [
+    ["visible", "hidden", "visible"],
+    ["visible", "hidden", "visible"],
+  ]);
+  await game.stop();
 });
 
 test("the title strip moves the window; a double click on it maximizes and restores", async () => {
