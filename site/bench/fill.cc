@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     store.addToken(id, tokenHash(token), kStart + 100 * kYear);
     tokens << token << '\n';
   }
-  Database db(argv[1], false);
-  Transaction transaction(db);
+  SqliteDatabase db(argv[1], false);
+  SqliteTransaction transaction(db);
   auto insert = db.prepare(
       "INSERT INTO saves (id, account_id, saved_at, device, earned, this_life, rep, rebirths, "
       "trophies, duels_won, played_at, record) VALUES (?1, ?2, ?3, 'PC du salon', 1, 1, 0, 0, 0, "

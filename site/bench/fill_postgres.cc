@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   { PgStore schema(argv[2]); }
-  Database source(argv[1], false);
+  SqliteDatabase source(argv[1], false);
   PgConnection target(argv[2]);
   PgTransaction transaction(target);
   copyRows(source.prepare("SELECT id, name, display_name, password_hash, total, score, reached_at, "

@@ -18,7 +18,7 @@ constexpr int64_t kLogSizeLimit = kWriterPages * 4096;
 
 }  // namespace
 
-BackgroundCheckpoints::BackgroundCheckpoints(Database& writerDb, const std::string& path)
+BackgroundCheckpoints::BackgroundCheckpoints(SqliteDatabase& writerDb, const std::string& path)
     : writer_(writerDb), db_(path, false) {
   writer_.exec(("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit)).c_str());
   // The hook replaces SQLite's automatic checkpoints.

@@ -19,7 +19,7 @@ namespace olvane::site {
 class BackgroundCheckpoints {
  public:
   // Takes over the checkpoints of `writer`, a connection to the file at `path`.
-  BackgroundCheckpoints(Database& writer, const std::string& path);
+  BackgroundCheckpoints(SqliteDatabase& writer, const std::string& path);
   ~BackgroundCheckpoints();
   BackgroundCheckpoints(const BackgroundCheckpoints&) = delete;
   BackgroundCheckpoints& operator=(const BackgroundCheckpoints&) = delete;
@@ -28,9 +28,9 @@ class BackgroundCheckpoints {
   static int afterCommit(void* self, sqlite3* db, const char* name, int logPages);
   void run();
 
-  Database& writer_;
+  SqliteDatabase& writer_;
   // The thread's own connection.
-  Database db_;
+  SqliteDatabase db_;
   std::mutex mutex_;
   std::condition_variable wanted_;
   bool due_ = false;

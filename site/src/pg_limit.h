@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "site/src/limits.h"
 #include "site/src/pg.h"
+#include "site/src/sliding_limits.h"
 
 namespace olvane::site {
 

@@ -23,9 +23,9 @@
 
 #include "site/src/batches.h"
 #include "site/src/group_commit.h"
+#include "site/src/leaderboard.h"
 #include "site/src/pg.h"
 #include "site/src/pg_saves.h"
-#include "site/src/ranking.h"
 #include "site/src/store.h"
 
 namespace olvane::site {

@@ -4,13 +4,13 @@
 #include "site/src/answers.h"
 #include "site/src/cors.h"
 #include "site/src/files.h"
-#include "site/src/leaderboard.h"
+#include "site/src/leaderboard_route.h"
+#include "site/src/page_routes.h"
 #include "site/src/pages.h"
 #include "site/src/saves.h"
 #include "site/src/score_posts.h"
 #include "site/src/sign_in.h"
 #include "site/src/sign_up.h"
-#include "site/src/small_pages.h"
 #include "site/src/text.h"
 
 namespace olvane::site {

@@ -1,7 +1,7 @@
 // The account site as one function from request to response: the game's API, the
 // pages for people, avatars and releases. The server library only carries bytes.
 // This is the entry and the routing: each path goes to the file of its area
-// (sign_in, score_posts, saves, leaderboard, sign_up, small_pages, files), and failures the
+// (sign_in, score_posts, saves, leaderboard_route, sign_up, page_routes, files), and failures the
 // routes do not expect end here as 503 or 500.
 #pragma once
 

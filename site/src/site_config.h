@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "site/src/limits.h"
 #include "site/src/scoring.h"
+#include "site/src/sliding_limits.h"
 
 namespace olvane::site {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "site/src/http.h"
-#include "site/src/limits.h"
 #include "site/src/site_config.h"
+#include "site/src/sliding_limits.h"
 #include "site/src/store.h"
 #include "site/src/top_json.h"
 

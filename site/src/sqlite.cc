@@ -30,7 +30,7 @@ void useWriteAheadLog(sqlite3* db) {
 
 }  // namespace
 
-Database::Database(const std::string& path, bool create) {
+SqliteDatabase::SqliteDatabase(const std::string& path, bool create) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
     std::string message = "cannot open " + path;
@@ -48,9 +48,9 @@ Database::Database(const std::string& path, bool create) {
   exec("PRAGMA foreign_keys=ON");
 }
 
-Database::~Database() { sqlite3_close(handle_); }
+SqliteDatabase::~SqliteDatabase() { sqlite3_close(handle_); }
 
-void Database::exec(const char* sql) {
+void SqliteDatabase::exec(const char* sql) {
   char* error = nullptr;
   if (sqlite3_exec(handle_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error != nullptr ? error : "unknown error";
@@ -59,7 +59,7 @@ void Database::exec(const char* sql) {
   }
 }
 
-Statement Database::prepare(std::string_view sql) { return Statement(handle_, sql); }
+Statement SqliteDatabase::prepare(std::string_view sql) { return Statement(handle_, sql); }
 
 Statement::Statement(sqlite3* database, std::string_view sql) : db_(database) {
   if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
@@ -120,13 +120,15 @@ std::string Statement::text(int column) const {
           static_cast<size_t>(sqlite3_column_bytes(handle_, column))};
 }
 
-Transaction::Transaction(Database& database) : db_(database) { db_.exec("BEGIN IMMEDIATE"); }
+SqliteTransaction::SqliteTransaction(SqliteDatabase& database) : db_(database) {
+  db_.exec("BEGIN IMMEDIATE");
+}
 
-Transaction::~Transaction() {
+SqliteTransaction::~SqliteTransaction() {
   if (!done_) sqlite3_exec(db_.raw(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void Transaction::commit() {
+void SqliteTransaction::commit() {
   db_.exec("COMMIT");
   done_ = true;
 }

@@ -19,13 +19,13 @@ class SqliteError : public std::runtime_error {
 
 class Statement;
 
-class Database {
+class SqliteDatabase {
  public:
   // Opens (creating when `create`) the file with WAL journaling and a busy wait.
-  Database(const std::string& path, bool create);
-  ~Database();
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
+  SqliteDatabase(const std::string& path, bool create);
+  ~SqliteDatabase();
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   void exec(const char* sql);
   Statement prepare(std::string_view sql);
@@ -69,16 +69,16 @@ class Statement {
 };
 
 // Begins an immediate transaction; rolls back unless `commit` ran.
-class Transaction {
+class SqliteTransaction {
  public:
-  explicit Transaction(Database& db);
-  ~Transaction();
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
+  explicit SqliteTransaction(SqliteDatabase& db);
+  ~SqliteTransaction();
+  SqliteTransaction(const SqliteTransaction&) = delete;
+  SqliteTransaction& operator=(const SqliteTransaction&) = delete;
   void commit();
 
  private:
-  Database& db_;
+  SqliteDatabase& db_;
   bool done_ = false;
 };
 

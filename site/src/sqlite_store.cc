@@ -116,7 +116,7 @@ SavedGame readSave(const Statement& row, bool withRecord) {
   return save;
 }
 
-void giveNameKeys(Database& db) {
+void giveNameKeys(SqliteDatabase& db) {
   std::vector<int64_t> ids;
   std::vector<std::string> names;
   auto rows = db.prepare("SELECT id, name FROM accounts ORDER BY id");
@@ -133,7 +133,7 @@ void giveNameKeys(Database& db) {
   }
 }
 
-void migrate(Database& db) {
+void migrate(SqliteDatabase& db) {
   constexpr int64_t kLatest = std::size(kMigrations);
   auto version = db.prepare("PRAGMA user_version");
   version.step();
@@ -168,7 +168,7 @@ struct SqliteStore::Reader {
         saves(db.prepare(saveQuery(false, "account_id = ?1 ORDER BY id DESC"))),
         saveById(db.prepare(saveQuery(true, "account_id = ?1 AND id = ?2"))) {}
 
-  Database db;
+  SqliteDatabase db;
   Statement byName, byEmail, byId, tokenOwner, top, count, latestSave, saves, saveById;
 };
 
@@ -191,11 +191,11 @@ class SqliteStore::Borrowed {
 };
 
 SqliteStore::SqliteStore(const std::string& file) : path_(file) {
-  writer_ = std::make_unique<Database>(path_, true);
+  writer_ = std::make_unique<SqliteDatabase>(path_, true);
   {
     // Two maintainer commands may meet on a new file: the write lock taken up
     // front makes the second wait for the first's tables instead of failing.
-    Transaction schema(*writer_);
+    SqliteTransaction schema(*writer_);
     migrate(*writer_);
     schema.commit();
   }
@@ -263,7 +263,7 @@ void SqliteStore::followOtherWritersUnlessBusy() {
 CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs) {
   std::lock_guard lock(writeMutex_);
   followOtherWriters();
-  Transaction transaction(*writer_);
+  SqliteTransaction transaction(*writer_);
   std::string key = nameKey(account.name);
   auto nameTaken = writer_->prepare("SELECT 1 FROM accounts WHERE name = ?1 OR name_key = ?2");
   if (nameTaken.bind(1, account.name).bind(2, key).step()) return CreateResult::kNameTaken;
@@ -313,7 +313,7 @@ std::optional<Account> SqliteStore::accountById(int64_t id) {
 
 bool SqliteStore::setPasswordHash(std::string_view name, std::string_view hash) {
   std::lock_guard lock(writeMutex_);
-  Transaction transaction(*writer_);
+  SqliteTransaction transaction(*writer_);
   auto update = writer_->prepare("UPDATE accounts SET password_hash = ?2 WHERE name = ?1");
   update.bind(1, name).bind(2, hash).run();
   if (writer_->changes() == 0) return false;
@@ -380,7 +380,7 @@ std::variant<PostedScore, PostRefused> SqliteStore::postScore(std::string_view t
 void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
   std::lock_guard lock(writeMutex_);
   followOtherWriters();
-  Transaction transaction(*writer_);
+  SqliteTransaction transaction(*writer_);
   std::vector<const QueuedPost*> moved;
   for (QueuedPost* post : batch) {
     try {
@@ -462,7 +462,7 @@ int64_t SqliteStore::resetLeaderboard(int64_t nowMs) {
   followOtherWriters();
   // Reset moments only move forward, even if the clock went back.
   int64_t at = std::max(nowMs, resetAt_ + 1);
-  Transaction transaction(*writer_);
+  SqliteTransaction transaction(*writer_);
   writer_->prepare("INSERT INTO resets (at) VALUES (?1)").bind(1, at).run();
   writer_->prepare("UPDATE accounts SET score = 0, reached_at = ?1").bind(1, at).run();
   transaction.commit();
@@ -474,7 +474,7 @@ std::variant<StoredSave, SaveConflict> SqliteStore::storeSave(int64_t accountId,
                                                               const SaveUpload& upload,
                                                               int64_t nowMs) {
   std::lock_guard lock(writeMutex_);
-  Transaction transaction(*writer_);
+  SqliteTransaction transaction(*writer_);
   std::vector<SaveStamp> versions;
   std::optional<int64_t> latest;
   auto stamps = writer_->prepare("SELECT id, saved_at, kept_at FROM saves WHERE account_id = ?1");
@@ -556,7 +556,7 @@ std::optional<SavedGame> SqliteStore::saveById(int64_t accountId, int64_t saveId
 }
 
 void SqliteStore::backupTo(const std::string& target) {
-  Database copy(target, true);
+  SqliteDatabase copy(target, true);
   auto reader = borrowReader();
   sqlite3_backup* backup = sqlite3_backup_init(copy.raw(), "main", reader->db.raw(), "main");
   if (backup == nullptr) throw SqliteError(std::string("backup: ") + sqlite3_errmsg(copy.raw()));

@@ -13,7 +13,7 @@
 
 #include "site/src/checkpoints.h"
 #include "site/src/group_commit.h"
-#include "site/src/ranking.h"
+#include "site/src/leaderboard.h"
 #include "site/src/sqlite.h"
 #include "site/src/store.h"
 
@@ -69,7 +69,7 @@ class SqliteStore : public Store {
 
   std::string path_;
   std::mutex writeMutex_;
-  std::unique_ptr<Database> writer_;
+  std::unique_ptr<SqliteDatabase> writer_;
   // The writer's statements of every score post, prepared once.
   std::unique_ptr<Statement> versionQuery_;
   std::unique_ptr<Statement> selectForScore_;

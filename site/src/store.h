@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "site/src/limits.h"
+#include "site/src/sliding_limits.h"
 
 namespace olvane::site {
 

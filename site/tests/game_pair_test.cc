@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "site/src/leaderboard.h"
+#include "site/src/leaderboard_route.h"
 #include "site/src/pages.h"
 #include "site/src/scoring.h"
 #include "site/src/site.h"

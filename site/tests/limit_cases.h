@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "site/src/limits.h"
+#include "site/src/sliding_limits.h"
 
 namespace olvane::site {
 

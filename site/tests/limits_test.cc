@@ -1,7 +1,6 @@
-#include "site/src/limits.h"
-
 #include <gtest/gtest.h>
 
+#include "site/src/sliding_limits.h"
 #include "site/tests/limit_cases.h"
 
 namespace olvane::site {

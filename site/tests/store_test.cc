@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "site/src/ranking.h"
+#include "site/src/leaderboard.h"
 #include "site/src/sqlite_store.h"
 #include "site/tests/name_cases.h"
 #include "site/tests/save_cases.h"
@@ -20,7 +20,7 @@ struct SqliteFactory {
   }
   LimitFactory limits(Store&) { return inMemoryLimit; }
   void olderAccounts(const std::vector<std::string>& names) {
-    Database older(folder.file("site.db"), false);
+    SqliteDatabase older(folder.file("site.db"), false);
     older.exec(
         "DROP INDEX accounts_by_name_key; ALTER TABLE accounts DROP COLUMN name_key; "
         "PRAGMA user_version = 2");
@@ -86,7 +86,7 @@ TEST(SqliteSchema, AFileFromBeforeSavesGainsThemAndKeepsItsAccounts) {
   }
   {
     // As an older program left it: no saves table, and no version counted.
-    Database older(file, false);
+    SqliteDatabase older(file, false);
     older.exec(
         "DROP TABLE saves; DROP INDEX accounts_by_name_key; "
         "ALTER TABLE accounts DROP COLUMN name_key; PRAGMA user_version = 0");
@@ -97,7 +97,7 @@ TEST(SqliteSchema, AFileFromBeforeSavesGainsThemAndKeepsItsAccounts) {
   auto stored = store.storeSave(id, upload, 3000);
   ASSERT_TRUE(std::holds_alternative<StoredSave>(stored));
   EXPECT_EQ(store.latestSave(id)->id, std::get<StoredSave>(stored).id);
-  Database reopened(file, false);
+  SqliteDatabase reopened(file, false);
   auto version = reopened.prepare("PRAGMA user_version");
   version.step();
   EXPECT_EQ(version.integer(0), 3);
@@ -107,7 +107,7 @@ TEST(SqliteSchema, AFileFromANewerProgramIsNotTouched) {
   TempFolder folder;
   std::string file = folder.file("site.db");
   { SqliteStore store(file); }
-  Database(file, false).exec("PRAGMA user_version = 99");
+  SqliteDatabase(file, false).exec("PRAGMA user_version = 99");
   EXPECT_THROW(SqliteStore store(file), SqliteError);
 }
 

@@ -1,4 +1,4 @@
-#include "site/src/limits.h"
+#include "site/src/sliding_limits.h"
 
 #include <algorithm>
 #include <iterator>

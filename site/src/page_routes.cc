@@ -1,10 +1,10 @@
-#include "site/src/small_pages.h"
+#include "site/src/page_routes.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "site/src/answers.h"
-#include "site/src/leaderboard.h"
+#include "site/src/leaderboard_route.h"
 #include "site/src/names.h"
 #include "site/src/pages.h"
 
