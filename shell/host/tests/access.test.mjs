@@ -58,23 +58,24 @@ test("a screen reader finds the card, the counter, the tabs, the rows and the se
     const names = withRole("push button");
     return names.includes("Carte olvane") ? names : null;
   }, "the window's tree");
-  for (const name of ["Carte olvane", "Réduire", "Agrandir ou rétablir", "Fermer le jeu", "Regard froid 15"]) {
+  for (const name of ["Carte olvane", "Réduire", "Agrandir ou rétablir", "Fermer le jeu", "01 Regard froid 0/sec · ×2 à 10 15"]) {
     assert.ok(buttons.includes(name), `${name} in ${buttons.join(", ")}`);
   }
   const all = screenReaderNames();
   assert.ok(all.some(([, name]) => name === "Ton olvane"), "the counter");
   assert.deepEqual(withRole("page tab list"), ["Vues du jeu"]);
+  // Each tab is named by the label it shows at the window's width.
   assert.deepEqual(withRole("page tab"), [
-    "AMÉLIORATIONS",
-    "BOOSTS",
+    "AMÉL.",
+    "BOOST",
     "SUCRE",
-    "BOUTIQUE",
+    "SHOP",
     "BATTLE",
-    "TROPHÉES",
+    "TROPH. 0/92",
     "FONDS",
-    "CLASSEMENT",
+    "CLASS.",
     "STATS",
-    "RENAISSANCE",
+    "RENAIS.",
   ]);
 
   await game.click("#gear");
