@@ -85,7 +85,7 @@ void syncFolder(const std::filesystem::path& folder) {
 // vouched for it, so it is rolled back like one that failed.
 bool passes(const SelfCheck& selfCheck, const std::filesystem::path& program) {
   try {
-    return selfCheck(program);
+    return selfCheck(program).ok();
   } catch (const std::exception&) {
     return false;
   }

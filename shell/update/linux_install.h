@@ -50,8 +50,8 @@ Result<std::vector<std::uint8_t>> programFromPackage(std::span<const std::uint8_
 // program never replaces itself.
 bool isSystemInstallation(const std::filesystem::path& program);
 
-// Whether the program at this path starts and passes its own checks.
-using SelfCheck = std::function<bool(const std::filesystem::path& program)>;
+// Whether the program at this path starts and passes its own checks, and if not, why.
+using SelfCheck = std::function<Result<Done>(const std::filesystem::path& program)>;
 
 // Puts `newProgram` in place of `program` (the running program's own path),
 // keeping the old one, and rolls back when `selfCheck` refuses the new one.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -84,7 +85,11 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
         });
       };
       auto selfCheck = [](const std::filesystem::path& path) {
-        return update::passesSelfCheck(path, kSelfCheckLimit);
+        Result<Done> checked = update::runSelfCheck(path, kSelfCheckLimit);
+        // The player reads that the version was rolled back; the reason is for
+        // whoever reads the program's log.
+        if (!checked) std::cerr << "olvane: the new version failed: " << checked.error() << "\n";
+        return checked;
       };
       Result<Done> installed =
           update::downloadAndInstall(update, settings, sink, program, selfCheck);

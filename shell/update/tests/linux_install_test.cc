@@ -112,10 +112,12 @@ class Replacing : public ::testing::Test {
 
 TEST_F(Replacing, PutsTheNewProgramInPlaceAndKeepsThePreviousOne) {
   std::vector<std::filesystem::path> checked;
-  auto result = replaceProgram(program_, bytesOf(kNewProgram), [&](const auto& path) {
-    checked.push_back(path);
-    return readFile(path) == kNewProgram;
-  });
+  auto result =
+      replaceProgram(program_, bytesOf(kNewProgram), [&](const auto& path) -> Result<Done> {
+        checked.push_back(path);
+        if (readFile(path) != kNewProgram) return Failure{"not the new program"};
+        return Done{};
+      });
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(checked, std::vector{program_});
   EXPECT_EQ(readFile(program_), kNewProgram);
@@ -129,8 +131,8 @@ TEST_F(Replacing, PutsTheNewProgramInPlaceAndKeepsThePreviousOne) {
 // program either.
 TEST_F(Replacing, PutsThePreviousProgramBackWhenTheNewOneFailsItsSelfCheck) {
   const std::vector<std::pair<const char*, SelfCheck>> failing = {
-      {"refuses", [](const auto&) { return false; }},
-      {"throws", [](const auto&) -> bool { throw std::bad_alloc(); }},
+      {"refuses", [](const auto&) -> Result<Done> { return Failure{"exited with code 1"}; }},
+      {"throws", [](const auto&) -> Result<Done> { throw std::bad_alloc(); }},
   };
   for (const auto& [what, selfCheck] : failing) {
     writeFile(previous(), "an older release");
@@ -148,7 +150,8 @@ TEST_F(Replacing, PutsThePreviousProgramBackWhenTheNewOneFailsItsSelfCheck) {
 // may write anywhere, so as root the attempt is made by an unprivileged child.
 TEST_F(Replacing, SaysInFrenchThatASystemInstallationIsNotItsToReplace) {
   auto attempt = [&] {
-    return replaceProgram(program_, bytesOf(kNewProgram), [](const auto&) { return true; });
+    return replaceProgram(program_, bytesOf(kNewProgram),
+                          [](const auto&) -> Result<Done> { return Done{}; });
   };
   chmod(scratch_.path().c_str(), 0555);
   if (geteuid() == 0) {
@@ -187,27 +190,32 @@ TEST(SystemInstallation, IsAProgramUnderUsrOrOneThePlayerCannotWrite) {
 
 struct SelfCheckCase {
   const char* script;
-  bool passes;
+  // Empty for a program that passes.
+  std::string failure;
 };
 
-TEST(SelfCheckRun, PassesOnlyAProgramThatExitsCleanlyOnItsFlagInTime) {
+TEST(SelfCheckRun, PassesOnlyAProgramThatExitsCleanlyOnItsFlagInTimeAndSaysWhyOthersFail) {
   Scratch scratch;
+  const auto program = scratch / "olvane";
   const SelfCheckCase cases[] = {
-      {"#!/bin/sh\n[ \"$1\" = --self-check ] && exit 0\nexit 3\n", true},
-      {"#!/bin/sh\nexit 1\n", false},
-      {"#!/bin/sh\nkill -9 $$\n", false},
-      {"#!/bin/sh\nexec sleep 30\n", false},
-      {"not a program", false},
+      {"#!/bin/sh\n[ \"$1\" = --self-check ] && exit 0\nexit 3\n", ""},
+      {"#!/bin/sh\nexit 1\n", "the self-check exited with code 1"},
+      {"#!/bin/sh\nkill -9 $$\n", "the self-check was ended by signal 9"},
+      {"#!/bin/sh\nexec sleep 30\n", "the self-check did not end within 1000 ms"},
+      {"not a program", "cannot start " + program.string() + ": Exec format error"},
   };
-  for (const auto& [script, passes] : cases) {
-    auto program = scratch / "olvane";
+  for (const auto& [script, failure] : cases) {
     writeFile(program, script);
     chmod(program.c_str(), 0755);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(passesSelfCheck(program, 1s), passes) << script;
+    auto checked = runSelfCheck(program, 1s);
+    EXPECT_EQ(checked ? "" : checked.error(), failure) << script;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << script;
   }
-  EXPECT_FALSE(passesSelfCheck(scratch / "absent", 1s));
+  auto absent = runSelfCheck(scratch / "absent", 1s);
+  ASSERT_FALSE(absent);
+  EXPECT_EQ(absent.error(),
+            "cannot start " + (scratch / "absent").string() + ": No such file or directory");
 }
 
 }  // namespace

@@ -78,7 +78,11 @@ class Updating : public ::testing::Test {
     if (!*found) return Failure{"check: nothing found"};
     return downloadAndInstall(
         **found, settings(), [&](const ProgressEvent& event) { events_.push_back(event.record()); },
-        program_, [&](const std::filesystem::path&) { return selfCheckPasses_; });
+        program_,
+        [&](const std::filesystem::path&) -> Result<Done> {
+          if (!selfCheckPasses_) return Failure{"exited with code 1"};
+          return Done{};
+        });
   }
 
   static Scratch* release_;
@@ -122,8 +126,9 @@ TEST_F(Updating, InstallsAReleasePublishedWithTheReleaseCommand) {
   auto found = checkForUpdate(settings());
   ASSERT_TRUE(found && *found) << (found ? "nothing found" : found.error());
   EXPECT_EQ(describe(**found)["body"], "Des duels plus vifs.");
-  auto result = downloadAndInstall(**found, settings(), nullptr, program_,
-                                   [](const std::filesystem::path&) { return true; });
+  auto result =
+      downloadAndInstall(**found, settings(), nullptr, program_,
+                         [](const std::filesystem::path&) -> Result<Done> { return Done{}; });
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(readFile(program_), newProgram);
 }
@@ -170,8 +175,9 @@ TEST_F(Updating, TurnsWhatIsThrownInsideTheInstallationIntoItsFailure) {
        "the page is gone"},
   };
   for (const auto& [sink, failure] : throwing) {
-    auto result = downloadAndInstall(**found, settings(), sink, program_,
-                                     [](const std::filesystem::path&) { return true; });
+    auto result =
+        downloadAndInstall(**found, settings(), sink, program_,
+                           [](const std::filesystem::path&) -> Result<Done> { return Done{}; });
     ASSERT_FALSE(result) << failure;
     EXPECT_EQ(result.error(), failure);
     EXPECT_EQ(readFile(program_), kOldProgram);
