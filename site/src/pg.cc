@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace olvane::site {
 
@@ -47,6 +49,15 @@ std::string PgResult::text(int row, int column) const {
 
 int64_t PgResult::integer(int row, int column) const {
   return std::stoll(PQgetvalue(result_.get(), row, column));
+}
+
+size_t PgResult::ordinal(int row, int column, size_t count) const {
+  int64_t position = integer(row, column);
+  if (position < 1 || static_cast<uint64_t>(position) > count) {
+    throw std::logic_error("postgres: position " + std::to_string(position) + " among " +
+                           std::to_string(count));
+  }
+  return static_cast<size_t>(position - 1);
 }
 
 double PgResult::real(int row, int column) const {

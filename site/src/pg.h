@@ -77,6 +77,10 @@ class PgResult {
   int rows() const { return PQntuples(result_.get()); }
   std::string text(int row, int column) const;
   int64_t integer(int row, int column) const;
+  // A position from WITH ORDINALITY over `count` items sent, as an index into them.
+  // Anything else means the query is not the one this code was written for: it
+  // throws here rather than reach outside the batch.
+  size_t ordinal(int row, int column, size_t count) const;
   double real(int row, int column) const;
   bool boolean(int row, int column) const;
   bool isNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }

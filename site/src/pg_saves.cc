@@ -217,8 +217,8 @@ void PgSaves::writeOnce(const std::vector<QueuedSave*>& batch) {
                       pgArray(moments, asNumber)});
   std::vector<bool> found(batch.size());
   for (int row = 0; row < locked.rows(); ++row) {
-    size_t rank = locked.integer(row, 1) - 1;
-    batch.at(rank)->accountId = locked.integer(row, 0);
+    size_t rank = locked.ordinal(row, 1, batch.size());
+    batch[rank]->accountId = locked.integer(row, 0);
     found[rank] = true;
   }
   countAgainstLimits(*writer_, batch);

@@ -392,7 +392,7 @@ void PgStore::checkTokens(const std::vector<TokenCheck*>& batch) {
       kTokenOwners,
       {pgArray(hashes, pgArrayText), pgArray(moments, [](int64_t at) { return pgNumber(at); })});
   for (int row = 0; row < rows.rows(); ++row) {
-    batch[rows.integer(row, 0) - 1]->owner = rows.integer(row, 1);
+    batch[rows.ordinal(row, 0, batch.size())]->owner = rows.integer(row, 1);
   }
 }
 
@@ -463,7 +463,7 @@ void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
   std::unordered_map<int64_t, Account> accounts;
   for (int row = 0; row < rows.rows(); ++row) {
     Account account = readAccount(rows, row);
-    batch[rows.integer(row, 10) - 1]->accountId = account.id;
+    batch[rows.ordinal(row, 10, batch.size())]->accountId = account.id;
     accounts.emplace(account.id, std::move(account));
   }
   countAgainstLimits(*writer_, batch);
