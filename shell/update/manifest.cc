@@ -49,7 +49,8 @@ Result<Manifest> readManifest(const nlohmann::json& json) {
   if (!version) return Failure{version.error()};
   auto parsed = parseVersion(withoutVPrefix(*version));
   if (!parsed)
-    return Failure{"invalid value for `version`: " + *version + " is not a semantic version"};
+    return Failure{"invalid value for `version`: " + *version +
+                   " is not a semantic version: " + parsed.error()};
   manifest.version = *parsed;
 
   auto notes = optionalText(json, "notes");

@@ -31,7 +31,7 @@ Result<std::optional<FoundUpdate>> check(const UpdaterSettings& settings) {
   if (settings.publicKey.empty()) return Failure{kNoReleaseKey};
   if (settings.endpoints.empty()) return Failure{kNoEndpoint};
   auto current = parseVersion(withoutVPrefix(settings.currentVersion));
-  if (!current) return Failure{"the running version is not a semantic version"};
+  if (!current) return Failure{"the running version is not a semantic version: " + current.error()};
   auto body = fetchManifest(settings.endpoints, settings.https);
   if (!body) return Failure{body.error()};
   if (!*body) return std::optional<FoundUpdate>();

@@ -73,26 +73,26 @@ std::string_view withoutVPrefix(std::string_view text) {
   return text;
 }
 
-std::optional<Version> parseVersion(std::string_view text) {
+Result<Version> parseVersion(std::string_view text) {
   Version version;
   if (auto plus = text.find('+'); plus != std::string_view::npos) {
     auto build = text.substr(plus + 1);
-    if (!validIdentifiers(split(build, '.'), false)) return std::nullopt;
+    if (!validIdentifiers(split(build, '.'), false)) return Failure{kBadBuild};
     version.build = build;
     text = text.substr(0, plus);
   }
   if (auto dash = text.find('-'); dash != std::string_view::npos) {
     auto identifiers = split(text.substr(dash + 1), '.');
-    if (!validIdentifiers(identifiers, true)) return std::nullopt;
+    if (!validIdentifiers(identifiers, true)) return Failure{kBadPreRelease};
     version.preRelease.assign(identifiers.begin(), identifiers.end());
     text = text.substr(0, dash);
   }
   auto numbers = split(text, '.');
-  if (numbers.size() != 3) return std::nullopt;
+  if (numbers.size() != 3) return Failure{kNotThreeNumbers};
   auto major = numberWithoutLeadingZero(numbers[0]);
   auto minor = numberWithoutLeadingZero(numbers[1]);
   auto patch = numberWithoutLeadingZero(numbers[2]);
-  if (!major || !minor || !patch) return std::nullopt;
+  if (!major || !minor || !patch) return Failure{kBadNumber};
   version.major = *major;
   version.minor = *minor;
   version.patch = *patch;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace olvane::update {
 
 struct Version {
@@ -25,8 +27,18 @@ struct Version {
 // Removes leading white space and every leading "v".
 std::string_view withoutVPrefix(std::string_view text);
 
-// Parses a version written without prefix; none when it is not a semantic version.
-std::optional<Version> parseVersion(std::string_view text);
+// Why a text is not a semantic version.
+inline constexpr const char* kNotThreeNumbers = "a version is written major.minor.patch";
+inline constexpr const char* kBadNumber =
+    "major, minor and patch are whole numbers written without a leading zero";
+inline constexpr const char* kBadPreRelease =
+    "the pre-release after \"-\" is not dot-separated letters, digits and hyphens, its "
+    "numbers without a leading zero";
+inline constexpr const char* kBadBuild =
+    "the build data after \"+\" is not dot-separated letters, digits and hyphens";
+
+// Parses a version written without prefix, or says why it is not a semantic version.
+Result<Version> parseVersion(std::string_view text);
 
 // Release order: numbers first, then a pre-release ranks below its release, and
 // pre-release identifiers compare numerically when both are numbers, as text

@@ -90,7 +90,8 @@ TEST(ManifestReading, FailsWithTheFieldsOwnText) {
        "the `signature` field was not set on the updater response"},
       {R"({"url":"u","signature":"s"})", "the `version` field was not set on the updater response"},
       {R"({"version":"cinq","url":"u","signature":"s"})",
-       "invalid value for `version`: cinq is not a semantic version"},
+       "invalid value for `version`: cinq is not a semantic version: a version is written "
+       "major.minor.patch"},
       {R"({"version":5,"url":"u","signature":"s"})",
        "invalid type for `version`: expected a string"},
       {R"({"version":"0.5.0","url":"u","signature":"s","pub_date":"2026-13-01T00:00:00Z"})",

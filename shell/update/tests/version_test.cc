@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 
 namespace olvane::update {
 namespace {
@@ -42,11 +43,32 @@ TEST(VersionOrder, RanksPreReleasesBelowTheirReleaseInSemverOrder) {
   EXPECT_FALSE(sameVersion(*parseVersion("1.0.0+a"), *parseVersion("1.0.0+b")));
 }
 
-TEST(VersionText, RefusesWhatIsNotASemanticVersion) {
-  for (const char* text : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.03", "1.2.3-",
-                           "1.2.3-01", "1.2.3-a..b", "1.2.3+", "1.2.3-a_b", "a.b.c", " 1.2.3",
-                           "1.2.3 ", "v1.2.3", "-1.2.3", "99999999999999999999.0.0"})
-    EXPECT_FALSE(parseVersion(text)) << '"' << text << '"';
+TEST(VersionText, RefusesWhatIsNotASemanticVersionAndSaysWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", kNotThreeNumbers},
+      {"1", kNotThreeNumbers},
+      {"1.2", kNotThreeNumbers},
+      {"1.2.3.4", kNotThreeNumbers},
+      {"01.2.3", kBadNumber},
+      {"1.02.3", kBadNumber},
+      {"1.2.03", kBadNumber},
+      {"a.b.c", kBadNumber},
+      {" 1.2.3", kBadNumber},
+      {"v1.2.3", kBadNumber},
+      {"99999999999999999999.0.0", kBadNumber},
+      {"1.2.3-", kBadPreRelease},
+      {"1.2.3-01", kBadPreRelease},
+      {"1.2.3-a..b", kBadPreRelease},
+      {"1.2.3-a_b", kBadPreRelease},
+      {"1.2.3 ", kBadNumber},
+      {"-1.2.3", kNotThreeNumbers},
+      {"1.2.3+", kBadBuild},
+  };
+  for (const auto& [text, why] : cases) {
+    auto version = parseVersion(text);
+    ASSERT_FALSE(version) << '"' << text << '"';
+    EXPECT_EQ(version.error(), why) << '"' << text << '"';
+  }
 }
 
 TEST(VersionText, ReadsAndWritesBackEveryPart) {
