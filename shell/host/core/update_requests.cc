@@ -29,18 +29,16 @@ void UpdateRequests::finishCheck(int request,
   }
 }
 
-std::optional<UpdateRequests::Installation> UpdateRequests::startInstallation(int handle,
-                                                                              const Reply& reply) {
+Result<UpdateRequests::Installation> UpdateRequests::startInstallation(int handle,
+                                                                       const Reply& reply) {
+  auto refuse = [&](std::string why) {
+    reply(refused(why));
+    return Failure{std::move(why)};
+  };
   std::optional<update::FoundUpdate> update = found_.find(handle);
-  if (!update) {
-    reply(refused("no update was found under handle " + std::to_string(handle)));
-    return std::nullopt;
-  }
+  if (!update) return refuse("no update was found under handle " + std::to_string(handle));
   // Two installations at once would race for the same program file.
-  if (installing_) {
-    reply(refused("an update is already being installed"));
-    return std::nullopt;
-  }
+  if (installing_) return refuse("an update is already being installed");
   installing_ = true;
   const int job = ++lastJob_;
   jobs_.emplace(job, Job{});

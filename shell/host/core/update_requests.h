@@ -32,9 +32,9 @@ class UpdateRequests {
     update::FoundUpdate update;
   };
   // Starts a job for the release found under `handle` and replies {"job"}; for
-  // an unknown handle, or while another job installs, replies the refusal and
-  // gives nothing.
-  std::optional<Installation> startInstallation(int handle, const Reply& reply);
+  // an unknown handle, or while another job installs, replies the refusal, which
+  // is also the failure returned.
+  Result<Installation> startInstallation(int handle, const Reply& reply);
   // What the job's work reports, in order: its progress records, then its end.
   void addRecord(int job, nlohmann::json record);
   void finishJob(int job, Result<Done> outcome);

@@ -74,11 +74,11 @@ class Updater final : public Updates, public std::enable_shared_from_this<Update
   }
 
   void downloadAndInstall(int handle, Reply reply) override {
-    std::optional<UpdateRequests::Installation> installation =
-        requests_.startInstallation(handle, reply);
+    Result<UpdateRequests::Installation> installation = requests_.startInstallation(handle, reply);
+    // A refusal has already been replied.
     if (!installation) return;
-    startWorker([settings = settings_, update = std::move(installation->update), program = program_,
-                 job = installation->job](const Post& post) {
+    startWorker([settings = settings_, update = std::move(installation.value().update),
+                 program = program_, job = installation->job](const Post& post) {
       auto sink = [&](const update::ProgressEvent& event) {
         post([job, record = event.record()](Updater& updater) {
           updater.requests_.addRecord(job, record);

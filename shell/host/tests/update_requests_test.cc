@@ -111,7 +111,8 @@ TEST(UpdateRequests, EachProgressRequestGetsTheRecordsAndTheEndInOrder) {
          p.requests.startInstallation(1, p.replyTo("install"));
          p.requests.finishJob(1, Done{});
          p.requests.startInstallation(1, p.replyTo("install"));
-         p.requests.startInstallation(7, p.replyTo("install"));
+         auto unknown = p.requests.startInstallation(7, p.replyTo("install"));
+         EXPECT_EQ(unknown ? "" : unknown.error(), "no update was found under handle 7");
        },
        {"install: refused an update is already being installed", R"(install: {"job":2})",
         "install: refused no update was found under handle 7"}},
