@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "site/src/pg_batch_owners.h"
 #include "site/src/pg_limit.h"
 #include "site/src/save_keeping.h"
 
@@ -196,25 +197,10 @@ void PgSaves::write(const std::vector<QueuedSave*>& batch) {
 }
 
 void PgSaves::writeOnce(const std::vector<QueuedSave*>& batch) {
-  std::vector<std::optional<int64_t>> ids;
-  std::vector<std::optional<std::string_view>> hashes;
-  std::vector<int64_t> moments;
-  for (QueuedSave* queued : batch) {
-    bool byToken = !queued->tokenHash.empty();
-    // An upload by token learns its account below, again at each attempt.
-    if (byToken) queued->accountId = 0;
-    queued->outcome.reset();
-    ids.push_back(byToken ? std::nullopt : std::optional(queued->accountId));
-    hashes.push_back(byToken ? std::optional(queued->tokenHash) : std::nullopt);
-    moments.push_back(queued->nowMs);
-  }
-  auto orNull = [](const auto& value, auto text) { return value ? text(*value) : "NULL"; };
+  for (QueuedSave* queued : batch) queued->outcome.reset();
   auto asNumber = [](auto value) { return pgNumber(value); };
   PgTransaction transaction(*writer_);
-  auto locked = writer_->run(
-      kLockForSaves, {pgArray(ids, [&](const auto& id) { return orNull(id, asNumber); }),
-                      pgArray(hashes, [&](const auto& hash) { return orNull(hash, pgArrayText); }),
-                      pgArray(moments, asNumber)});
+  auto locked = writer_->run(kLockForSaves, ownerLookup(batch));
   std::vector<bool> found(batch.size());
   for (int row = 0; row < locked.rows(); ++row) {
     size_t rank = locked.ordinal(row, 1, batch.size());

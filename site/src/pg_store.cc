@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "site/src/name_key.h"
+#include "site/src/pg_batch_owners.h"
 #include "site/src/pg_limit.h"
 
 extern char** environ;
@@ -437,27 +438,13 @@ void PgStore::writeScores(const std::vector<QueuedPost*>& batch) {
 }
 
 void PgStore::writeScoresOnce(const std::vector<QueuedPost*>& batch) {
-  std::vector<std::optional<int64_t>> ids;
-  std::vector<int64_t> moments;
-  std::vector<std::optional<std::string_view>> hashes;
-  for (QueuedPost* post : batch) {
-    bool byToken = !post->tokenHash.empty();
-    // A post by token learns its account below, again at each attempt.
-    if (byToken) post->accountId = 0;
-    ids.push_back(byToken ? std::nullopt : std::optional(post->accountId));
-    hashes.push_back(byToken ? std::optional(post->tokenHash) : std::nullopt);
-    moments.push_back(post->nowMs);
-  }
   auto orNull = [](const auto& value, auto text) { return value ? text(*value) : "NULL"; };
   auto asNumber = [](auto value) { return pgNumber(value); };
   PgTransaction transaction(*writer_);
   // Rows locked in the order of their ids, as every process locks them, so that
   // two writers never wait for each other in a circle. A token ended before this
   // statement finds nothing, whichever process ended it.
-  auto rows = writer_->run(
-      kLockForScores, {pgArray(ids, [&](const auto& id) { return orNull(id, asNumber); }),
-                       pgArray(hashes, [&](const auto& hash) { return orNull(hash, pgArrayText); }),
-                       pgArray(moments, asNumber)});
+  auto rows = writer_->run(kLockForScores, ownerLookup(batch));
   // Read once the rows are locked: a reset that held them is committed by now.
   int64_t lastReset = writer_->run(kLastReset, {}).integer(0, 0);
   std::unordered_map<int64_t, Account> accounts;
