@@ -64,6 +64,8 @@ test("a game exported on one machine loads on another, shown beside the game it 
   await openSaves(page);
   await page.fill("#savimport", `\n${text}\n`);
   await page.click("#savlit");
+  // Reading the text is asynchronous (it inflates the record): the two games show once it is read.
+  await page.waitForSelector("#savcharge");
   const [here, there] = await columns(page);
   assert.equal(here[1], "Olvane gagnée en tout 40");
   assert.equal(there[1], "Olvane gagnée en tout 1.33e64");
