@@ -55,8 +55,10 @@ export function watchScoreAnswers(page) {
   /** @type {string[]} */
   const answers = [];
   page.on("requestfinished", async (request) => {
-    if (isScoreCall(request))
-      answers.push(`${request.method()} ${(await request.response())?.status()}`);
+    if (!isScoreCall(request)) return;
+    // A page closed meanwhile no longer tells its answers: nothing is left to record.
+    const response = await request.response().catch(() => undefined);
+    answers.push(`${request.method()} ${response?.status()}`);
   });
   page.on("requestfailed", (request) => {
     if (isScoreCall(request)) answers.push(`${request.method()} failed`);
