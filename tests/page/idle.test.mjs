@@ -55,7 +55,7 @@ test("a game left alone, its tour open, writes nothing to the page but the news"
   await game.context.close();
 });
 
-test("without focus the decorations step a few times a second, and run again with it", async () => {
+test("the halo steps at its own pace, all step a few times a second without focus", async () => {
   const game = await openGame(browser);
   const { page } = game;
   const running = await decorations(page);
@@ -64,7 +64,23 @@ test("without focus the decorations step a few times a second, and run again wit
     ["bob", "halo", "monte", "shine"],
     "the tour is over: its ring no longer pulses",
   );
-  assert.ok(running.every((a) => a.state === "running"));
+  const state = (/** @type {typeof running} */ all) =>
+    Object.fromEntries(all.map((a) => [a.name, a.state]));
+  assert.deepEqual(state(running), {
+    bob: "running",
+    halo: "paused",
+    monte: "running",
+    shine: "running",
+  });
+  // The halo of a new game holds each picture a few tens of ms, on the game's clock.
+  const halo = () =>
+    decorations(page).then((all) => all.find((a) => a.name === "halo")?.time ?? NaN);
+  const start = await halo();
+  await page.waitForTimeout(300);
+  assert.equal(await halo(), start, "held between two steps");
+  await game.run(1000);
+  const moved = (await halo()) - start;
+  assert.ok(moved > 900 && moved <= 1000, `kept its pace: ${moved} ms in 1 s`);
 
   await page.evaluate(() => window.dispatchEvent(new Event("blur")));
   const calm = await decorations(page);
@@ -74,15 +90,13 @@ test("without focus the decorations step a few times a second, and run again wit
   await game.run(1000);
   const stepped = await decorations(page);
   // Animation times are fractions of a millisecond, so their differences are
-  // compared to the microsecond.
-  assert.deepEqual(
-    stepped.map((a, i) => Math.round((a.time - calm[i].time) * 1000) / 1000),
-    calm.map(() => 1000),
-    "four steps of 250 ms in a second",
-  );
+  // compared to the microsecond. Each step lands in the frame after its timer.
+  const moves = stepped.map((a, i) => Math.round((a.time - calm[i].time) * 1000) / 1000);
+  assert.equal(new Set(moves).size, 1, "all step together");
+  assert.ok(moves[0] > 750 && moves[0] <= 1000, `three or four steps in a second: ${moves[0]} ms`);
 
   await page.evaluate(() => window.dispatchEvent(new Event("focus")));
-  assert.ok((await decorations(page)).every((a) => a.state === "running"));
+  assert.deepEqual(state(await decorations(page)), state(running));
   await game.context.close();
 });
 

@@ -85,12 +85,13 @@ const probe = `(() => {
   }, 500);
 })();`;
 
-// Holds the --still animations paused, those that start later too.
+// Holds the --still animations at rest, those that start later too: cancelled, so
+// that the page's own stepping of its decorations no longer sees them.
 const holdStill = `(() => {
   const still = new Set(${JSON.stringify(still.split(",").filter(Boolean))});
   setInterval(() => {
     for (const animation of document.getAnimations()) {
-      if (animation instanceof CSSAnimation && still.has(animation.animationName)) animation.pause();
+      if (animation instanceof CSSAnimation && still.has(animation.animationName)) animation.cancel();
     }
   }, 100);
 })();`;
