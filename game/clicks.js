@@ -1,5 +1,5 @@
 // A press on the card: combo, critical hit, gain, and its feedback.
-import { S, play, earn } from "./state.js";
+import { S, play, earn, NOTHING_GATHERED } from "./state.js";
 import { fmt, per } from "./formulas.js";
 import { platform } from "./platform.js";
 import { screen } from "./present.js";
@@ -14,7 +14,16 @@ export const CRIT_CHANCE = 0.07;
 export const CRIT_FACTOR = 10;
 
 /**
- * The press counts at once, at pointer-down.
+ * Ordinary presses closer together than this share one floating number, their sum,
+ * and one burst of sparks: a fast finger would otherwise pile up more of them than
+ * the screen can draw, and the presses behind would wait for the painting. A finger
+ * tapping at ease still gets its own for every press.
+ */
+export const FEEDBACK_GAP_MS = 80;
+
+/**
+ * The press counts at once, at pointer-down, with its sound; its number and sparks
+ * show at once too, or with the next ones when they come too fast.
  * @param {number} x pointer, window coordinates
  * @param {number} y
  */
@@ -37,8 +46,23 @@ export function pressCard(x, y) {
     screen.sparks(x, y, 13);
     screen.sound("crit");
   } else {
-    screen.pop(x, y, "+" + fmt(gain));
-    screen.sparks(x, y, 4);
+    const waiting = play.gathered;
+    play.gathered = { presses: waiting.presses + 1, gain: waiting.gain + gain, x, y };
+    showGathered(now);
     screen.sound("click", play.combo);
   }
+}
+
+/**
+ * Shows the gathered presses' number and sparks, where the last one landed, once
+ * the previous showing is old enough; each press and each frame ask.
+ * @param {number} now frame clock, ms
+ */
+export function showGathered(now) {
+  const { presses, gain, x, y } = play.gathered;
+  if (presses === 0 || now - play.feedbackAt < FEEDBACK_GAP_MS) return;
+  play.gathered = NOTHING_GATHERED;
+  play.feedbackAt = now;
+  screen.pop(x, y, "+" + fmt(gain));
+  screen.sparks(x, y, 4);
 }

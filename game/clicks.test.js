@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import { S, play } from "./state.js";
 import { BUFFS } from "./tables.js";
 import { per } from "./formulas.js";
-import { pressCard } from "./clicks.js";
+import { FEEDBACK_GAP_MS, pressCard } from "./clicks.js";
 import { beginGame } from "./testing.js";
 
 const FRAME_MS = 1000 / 60;
@@ -119,4 +119,36 @@ test("trophy 04 comes on the 21st chained press and trophy 39 on the 42nd", () =
   for (let i = 0; i < 31; i++) fake.step(FRAME_MS);
   assert.equal(won("TROPHÉE 04"), true);
   assert.equal(won("TROPHÉE 39"), true);
+});
+
+test("presses faster than a finger at ease share their number, each still counted and heard", async (t) => {
+  for (const [gap, numbers] of /** @type {[number, number][]} */ ([
+    [100, 20],
+    [FEEDBACK_GAP_MS, 20],
+    [40, 11],
+    [5, 3],
+  ])) {
+    await t.test(`20 presses ${gap} ms apart`, () => {
+      const { fake, shown } = beginGame({ owned: { casque: 100 } });
+      shown.clear();
+      let gained = 0;
+      for (let i = 0; i < 20; i++) {
+        const before = S.olvane;
+        pressCard(i, 2 * i);
+        gained += S.olvane - before;
+        fake.step(gap);
+      }
+      // The last gathered presses show with a frame once their wait is over.
+      for (let i = 0; i < 10; i++) fake.step(FRAME_MS);
+      assert.equal(S.clicks, 20);
+      assert.equal(play.combo, 1.9500000000000008, "the chain climbs with every press");
+      assert.equal(shown.of("sound").filter(([name]) => name === "click").length, 20);
+      const pops = shown.of("pop");
+      assert.equal(pops.length, numbers);
+      assert.equal(shown.of("sparks").length, numbers);
+      const shownSum = pops.reduce((sum, [, , text]) => sum + Number(String(text).slice(1)), 0);
+      assert.ok(Math.abs(shownSum - gained) <= numbers, "the numbers add up to the gain");
+      assert.deepEqual(pops.at(-1)?.slice(0, 2), [19, 38], "where the last press landed");
+    });
+  }
 });

@@ -9,6 +9,7 @@ import { buffTick, eventTimers } from "./events.js";
 import { duelTick } from "./duels.js";
 import { recolteSucre } from "./sugar.js";
 import { gainRetour } from "./offline.js";
+import { showGathered } from "./clicks.js";
 
 export { recolteSucre };
 
@@ -36,6 +37,7 @@ export function frame(now) {
   for (const p of play.parasites) p.eaten = plus(p.eaten, gross * BITE * dt);
 
   if (now > play.comboUntil) play.combo = 1;
+  showGathered(now);
   play.shown = chaseBank(play.shown, COUNTER_CHASE * dt);
   screen.live();
   announceRank();

@@ -1,6 +1,6 @@
 // The start-up sequence of the page, run once. Steps that belong to the screen are
 // `screen` calls; account, update check, tutorial and settings join in their turn.
-import { S, play } from "./state.js";
+import { S, play, NOTHING_GATHERED } from "./state.js";
 import { rank, rankIndex } from "./formulas.js";
 import { platform } from "./platform.js";
 import { screen } from "./present.js";
@@ -28,6 +28,8 @@ export function startGame() {
   play.paraAt = now + (90 + platform.random() * 90) * 1000;
   play.combo = 1;
   play.comboUntil = 0;
+  play.gathered = NOTHING_GATHERED;
+  play.feedbackAt = -Infinity;
   screen.semeBraises();
 
   play.duel = null;

@@ -104,9 +104,20 @@ export const S = {
  * @property {number} last frame-clock time of the previous frame
  * @property {number} goldLeft left edge of the showing coin, px
  * @property {number} goldTop top edge of the showing coin, px
+ * @property {Gathered} gathered presses on the card whose number is not shown yet
+ * @property {number} feedbackAt when a press's number last showed
+ */
+
+/**
+ * Presses gathered into one floating number: how many, their sum, and where the
+ * last one landed.
+ * @typedef {{ presses: number, gain: number, x: number, y: number }} Gathered
  */
 
 /** @typedef {"up" | "boost" | "sucre" | "shop" | "bat" | "tr" | "stats" | "re" | "fonds" | "clt"} ViewName */
+
+/** @type {Gathered} */
+export const NOTHING_GATHERED = Object.freeze({ presses: 0, gain: 0, x: 0, y: 0 });
 
 /** @type {Play} */
 export const play = {
@@ -126,6 +137,8 @@ export const play = {
   last: 0,
   goldLeft: 0,
   goldTop: 0,
+  gathered: NOTHING_GATHERED,
+  feedbackAt: -Infinity,
 };
 
 /**

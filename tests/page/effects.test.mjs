@@ -54,6 +54,28 @@ test("a notification stays 3.4 s, slides out for 0.3 s, then leaves; a burst sta
   await game.context.close();
 });
 
+test("a burst of presses within one frame counts in full, combo included, under fewer numbers", async () => {
+  // Every draw is 0.5: no press is critical.
+  const game = await openGame(browser, { random: 0.5 });
+  const { page } = game;
+  // Thirty presses before the next frame.
+  const box = await page.locator("#card").boundingBox();
+  if (!box) throw new Error("no card");
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  for (let i = 0; i < 30; i++) {
+    await page.mouse.down();
+    await page.mouse.up();
+  }
+  await game.run(200);
+  assert.equal(await game.text("#combo"), "×2.45", "up by 0.05 with each press");
+  const numbers = await page.$$eval("#fx .pop", (all) => all.map((p) => p.textContent));
+  // 1 for each press, times its combo: the first alone, then the 29 others' sum.
+  assert.deepEqual(numbers, ["+1", "+50"]);
+  await game.tab("stats");
+  assert.match(String(await game.text("#list")), /Clics\s*30 · 0 critiques/);
+  await game.context.close();
+});
+
 test("a long accelerated game leaves no growing number of elements on the page", async () => {
   const game = await openGame(browser, {
     record: { olvane: 1e7, total: 1e7, owned: { regard: 30, casque: 20, ralenti: 10 } },

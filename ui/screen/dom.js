@@ -48,13 +48,17 @@ export function setText(node, text) {
 
 /**
  * Clears a state, lets the style settle and sets it again, so its animation replays
- * from the start even while the previous run is still going.
+ * from the start even while the previous run is still going. Only the element's style
+ * is worked out between the two, not the page's layout: a fast finger restarts the
+ * card's press many times a second. A state not set yet is simply set.
  * @param {Element} node
  * @param {string} state
  */
 export function restart(node, state) {
-  node.classList.remove(state);
-  void (/** @type {HTMLElement} */ (node).offsetWidth);
+  if (node.classList.contains(state)) {
+    node.classList.remove(state);
+    void getComputedStyle(node).animationName;
+  }
   node.classList.add(state);
 }
 
