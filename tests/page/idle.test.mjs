@@ -55,6 +55,50 @@ test("a game left alone, its tour open, writes nothing to the page but the news"
   await game.context.close();
 });
 
+test("a gauge is rewritten only when it grew by a pixel or more", async () => {
+  // Producing 48 a second: the gauges of the dearer buildings grow by a fraction of a
+  // pixel at each half-second repaint, the nearer ones by a few pixels.
+  const game = await openGame(browser, {
+    record: {
+      olvane: 5000,
+      total: 20000,
+      ever: 20000,
+      owned: { regard: 20, casque: 10, ralenti: 3 },
+    },
+  });
+  const { page } = game;
+  await game.run(1000);
+  await page.evaluate(() => {
+    const w = /** @type {any} */ (window);
+    w.__moves = [];
+    const right = (/** @type {HTMLElement} */ bar) =>
+      (Number(/inset\(0px? ([\d.]+)%/.exec(bar.style.clipPath)?.[1]) / 100) * bar.offsetWidth;
+    const last = new Map();
+    for (const bar of document.querySelectorAll("#list .bar"))
+      last.set(bar, right(/** @type {HTMLElement} */ (bar)));
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        const bar = /** @type {HTMLElement} */ (change.target);
+        w.__moves.push(Math.abs(right(bar) - last.get(bar)));
+        last.set(bar, right(bar));
+      }
+    }).observe(/** @type {Node} */ (document.querySelector("#list")), {
+      attributes: true,
+      attributeFilter: ["style"],
+      subtree: true,
+    });
+  });
+  await game.run(5000);
+  /** @type {number[]} */
+  const moves = await page.evaluate(() => /** @type {any} */ (window).__moves);
+  assert.ok(moves.length > 0, "the nearer gauges move");
+  assert.ok(
+    moves.every((px) => px >= 0.9), // the written share keeps two decimals of a percent
+    `moves in px: ${moves.map((px) => px.toFixed(2)).join(" ")}`,
+  );
+  await game.context.close();
+});
+
 test("the halo steps at its own pace, all step a few times a second without focus", async () => {
   const game = await openGame(browser);
   const { page } = game;

@@ -65,12 +65,24 @@ export function restart(node, state) {
 /**
  * Sets a horizontal share of a track, 0 to 1, by clipping the fill's right side.
  * A clip is repainted in place and never costs a layout; WebKit without
- * compositing repaints far more than the fill when its transform changes.
+ * compositing repaints far more than the fill when its transform changes. The
+ * share is rounded to the fill's whole pixels: a gauge that grew by less than a
+ * pixel shows nothing new, and rewriting it would start its transition, whose every
+ * frame WebKit repaints together with whatever else moves on the page.
  * @param {HTMLElement} fill
  * @param {number} part
  */
 export function setShare(fill, part) {
-  const value = `inset(0 ${(100 - 100 * clampShare(part)).toFixed(2)}% 0 0)`;
+  // A fill set for the first time (its row just built) is set exactly, with no
+  // measuring: that would lay the row out before its first value and start a
+  // transition from empty. It is measured once, the next time.
+  let width = widths.get(fill);
+  if (width === undefined && shares.has(fill)) {
+    width = fill.offsetWidth;
+    widths.set(fill, width);
+  }
+  const shown = width ? Math.round(clampShare(part) * width) / width : clampShare(part);
+  const value = `inset(0 ${(100 - 100 * shown).toFixed(2)}% 0 0)`;
   if (shares.get(fill) === value) return;
   shares.set(fill, value);
   fill.style.clipPath = value;
@@ -78,6 +90,11 @@ export function setShare(fill, part) {
 
 /** @type {WeakMap<HTMLElement, string>} */
 const shares = new WeakMap();
+/**
+ * Each fill's width in pixels, measured once; rows are built anew, not resized often.
+ * @type {WeakMap<HTMLElement, number>}
+ */
+const widths = new WeakMap();
 
 /** A share clamped to 0..1; NaN (0 / 0) counts as empty. @param {number} part */
 export function clampShare(part) {
