@@ -174,6 +174,42 @@ test("a gauge lights its share of the row's bottom line, from the left", async (
   await page.close();
 });
 
+test("a gauge glides to its new share within 0.3 s, a pixel at a time", async () => {
+  const game = await openGame(browser, { record: { olvane: 7.5, tuto: true }, random: 0.5 });
+  const { page } = game;
+  await game.run(600);
+  // Every write of the first row's gauge, with the game's clock and its right edge in px.
+  await page.evaluate(() => {
+    const w = /** @type {any} */ (window);
+    w.__writes = [];
+    const bar = /** @type {HTMLElement} */ (document.querySelector("#list .row .bar"));
+    new MutationObserver(() => {
+      const hidden = Number(/inset\(0px ([\d.]+)%/.exec(bar.style.clipPath)?.[1]);
+      w.__writes.push([performance.now(), ((100 - hidden) / 100) * bar.offsetWidth]);
+    }).observe(bar, { attributes: true, attributeFilter: ["style"] });
+  });
+  // Five presses (1 + 1.05 + 1.1 + 1.15 + 1.2, none critical): 13 of the first
+  // building's 15, shown at the next repaint.
+  for (let i = 0; i < 5; i++) await game.press("#card");
+  await game.run(1000);
+  /** @type {[number, number][]} */
+  const writes = await page.evaluate(() => /** @type {any} */ (window).__writes);
+  const width = await page.$eval(
+    "#list .row .bar",
+    (bar) => /** @type {HTMLElement} */ (bar).offsetWidth,
+  );
+  assert.ok(writes.length > 10, `a glide, not a jump: ${writes.length} writes`);
+  const [[start], [end, landed]] = [writes[0], writes[writes.length - 1]];
+  assert.ok(end - start <= 300, "over at most 0.3 s");
+  assert.ok(Math.abs(landed - (13 / 15) * width) <= 1, "landing on the new share");
+  const steps = writes.map(([, px], i) => px - (i ? writes[i - 1][1] : width / 2));
+  assert.ok(
+    steps.every((px) => px >= 0.9),
+    `forward by whole pixels: ${steps.map((px) => px.toFixed(1)).join(" ")}`,
+  );
+  await game.context.close();
+});
+
 test("a disabled row shows no hover effect; an enabled one moves its chip and swatch", async () => {
   // One Regard froid affordable, one Écouteurs owned but the next beyond the bank.
   const game = await openGame(browser, { record: { olvane: 20, owned: { regard: 1, casque: 1 } } });

@@ -1,6 +1,7 @@
 // The list's building blocks: rows, lines, notes, gauges and level chips. Every text
 // is set as plain text.
-import { byId, el, setShare } from "../screen/dom.js";
+import { byId, el } from "../screen/dom.js";
+import { glideShare } from "../screen/glide.js";
 
 /** The rows of the current view, in display order. */
 export const rows = /** @type {HTMLButtonElement[]} */ ([]);
@@ -102,7 +103,7 @@ export function lineEl(index, icon, title, desc) {
  * @param {number} part
  */
 export function jauge(row, part) {
-  setShare(partsOf(row).bar, part);
+  glideShare(partsOf(row).bar, part);
 }
 
 /**
