@@ -330,8 +330,9 @@ bool SqliteStore::setProfile(std::string_view name, std::string_view displayName
   auto update =
       writer_->prepare("UPDATE accounts SET display_name = ?2, avatar_url = ?3 WHERE name = ?1");
   update.bind(1, name).bind(2, displayName).bind(3, avatarUrl).run();
-  board_.topMayHaveChanged();
-  return writer_->changes() > 0;
+  bool changed = writer_->changes() > 0;
+  if (changed) board_.topMayHaveChanged();
+  return changed;
 }
 
 void SqliteStore::addToken(int64_t accountId, std::string_view hash, int64_t expiresAtMs) {
