@@ -6,6 +6,8 @@
 #include <zip.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -20,13 +22,19 @@ struct EntryCloser {
   void operator()(zip_file_t* entry) const { zip_fclose(entry); }
 };
 
+// What the system said of the call that just failed.
+std::string systemReason() { return std::strerror(errno); }
+
 // A file in the program's folder under a fresh name, removed unless kept.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::filesystem::path& folder) {
     std::string pattern = (folder / ".olvane-update-XXXXXX").string();
     descriptor_ = mkstemp(pattern.data());
-    if (descriptor_ >= 0) path_ = pattern;
+    if (descriptor_ >= 0)
+      path_ = pattern;
+    else
+      notMade_ = systemReason();
   }
   ~TemporaryFile() {
     if (descriptor_ >= 0) close(descriptor_);
@@ -36,17 +44,18 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   // Writes every byte, makes the file a program and flushes it to the disk.
-  bool write(std::span<const std::uint8_t> bytes) {
-    if (descriptor_ < 0) return false;
+  Result<Done> write(std::span<const std::uint8_t> bytes) {
+    if (descriptor_ < 0) return Failure{notMade_};
     for (std::size_t done = 0; done < bytes.size();) {
       ssize_t written = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-      if (written <= 0) return false;
+      if (written <= 0) return Failure{written < 0 ? systemReason() : "nothing written"};
       done += static_cast<std::size_t>(written);
     }
-    bool ok = fchmod(descriptor_, 0755) == 0 && fsync(descriptor_) == 0;
-    ok = close(descriptor_) == 0 && ok;
+    if (fchmod(descriptor_, 0755) != 0 || fsync(descriptor_) != 0) return Failure{systemReason()};
+    const int closed = close(descriptor_);
     descriptor_ = -1;
-    return ok;
+    if (closed != 0) return Failure{systemReason()};
+    return Done{};
   }
 
   const std::filesystem::path& path() const { return path_; }
@@ -56,22 +65,28 @@ class TemporaryFile {
  private:
   int descriptor_ = -1;
   std::filesystem::path path_;
+  std::string notMade_;
 };
 
 // Makes `from`'s content appear at `to` in one step, keeping `from`.
-bool linkOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+Result<Done> linkOver(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::string pattern = (to.parent_path() / ".olvane-link-XXXXXX").string();
   int descriptor = mkstemp(pattern.data());
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return Failure{systemReason()};
   close(descriptor);
   std::error_code error;
   std::filesystem::copy_file(from, pattern, std::filesystem::copy_options::overwrite_existing,
                              error);
-  if (error || rename(pattern.c_str(), to.c_str()) != 0) {
-    unlink(pattern.c_str());
-    return false;
-  }
-  return true;
+  std::string reason = error ? error.message() : "";
+  if (!error && rename(pattern.c_str(), to.c_str()) != 0) reason = systemReason();
+  if (reason.empty()) return Done{};
+  unlink(pattern.c_str());
+  return Failure{reason};
+}
+
+// The new program could not be put in place: at which step, and why.
+Failure notWritten(std::string_view step, const std::string& reason) {
+  return Failure{std::string(kNotWritten) + " (" + std::string(step) + " : " + reason + ")."};
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -143,16 +158,19 @@ Result<Done> replaceProgram(const std::filesystem::path& program,
   const auto folder = program.parent_path();
 
   TemporaryFile next(folder);
-  if (!next.write(newProgram)) return Failure{kNotWritten};
+  if (auto written = next.write(newProgram); !written)
+    return notWritten("écriture dans le dossier du jeu", written.error());
   auto previous = program;
   previous += kPreviousSuffix;
-  if (!linkOver(program, previous)) return Failure{kNotWritten};
-  if (rename(next.path().c_str(), program.c_str()) != 0) return Failure{kNotWritten};
+  if (auto kept = linkOver(program, previous); !kept)
+    return notWritten("mise de côté de la version en place", kept.error());
+  if (rename(next.path().c_str(), program.c_str()) != 0)
+    return notWritten("remplacement de la version en place", systemReason());
   next.release();
   syncFolder(folder);
 
   if (!passes(selfCheck, program)) {
-    bool restored = linkOver(previous, program);
+    bool restored = linkOver(previous, program).ok();
     syncFolder(folder);
     return Failure{restored ? kRolledBack : kNotRestored};
   }

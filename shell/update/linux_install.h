@@ -29,7 +29,8 @@ inline constexpr const char* kProgramUnreadable = "the package's program cannot 
 inline constexpr const char* kSystemInstallation =
     "le jeu est installé pour tout le système : mets-le à jour avec le gestionnaire de paquets "
     "de ton système.";
-inline constexpr const char* kNotWritten = "la nouvelle version n’a pas pu être écrite.";
+// Followed by the step that failed and the system's reason, in brackets.
+inline constexpr const char* kNotWritten = "la nouvelle version n’a pas pu être écrite";
 inline constexpr const char* kRolledBack =
     "la nouvelle version ne démarre pas, la version précédente est remise en place.";
 inline constexpr const char* kNotRestored =

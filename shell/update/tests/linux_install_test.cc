@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "scratch.h"
@@ -144,6 +146,19 @@ TEST_F(Replacing, PutsThePreviousProgramBackWhenTheNewOneFailsItsSelfCheck) {
     EXPECT_EQ(readFile(previous()), kOldProgram) << what;
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"olvane", "olvane.previous"})) << what;
   }
+}
+
+// Where the previous program is set aside stands a folder: the failure names the
+// step and the system's reason, and leaves the running program as it was.
+TEST_F(Replacing, NamesTheStepAndTheSystemsReasonWhenTheNewProgramCannotBePutInPlace) {
+  std::filesystem::create_directories(previous() / "inside");
+  auto result = replaceProgram(program_, bytesOf(kNewProgram),
+                               [](const auto&) -> Result<Done> { return Done{}; });
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), std::string(kNotWritten) + " (mise de côté de la version en place : " +
+                                std::strerror(EISDIR) + ").");
+  EXPECT_EQ(readFile(program_), kOldProgram);
+  EXPECT_EQ(folderNames(), (std::vector<std::string>{"olvane", "olvane.previous"}));
 }
 
 // A program the player may not replace: the folder belongs to the system. Root
