@@ -9,15 +9,18 @@ int hexDigitValue(char c) {
   return -1;
 }
 
-std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace) {
+Result<std::string> percentDecode(std::string_view text, bool plusIsSpace) {
   std::string decoded;
   decoded.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%') {
-      if (text.size() - i < 3) return std::nullopt;
+      const bool twoDigits = text.size() - i >= 3 && hexDigitValue(text[i + 1]) >= 0 &&
+                             hexDigitValue(text[i + 2]) >= 0;
+      if (!twoDigits)
+        return Failure{"the \"%\" at byte " + std::to_string(i) +
+                       " is not followed by two hex digits"};
       const int high = hexDigitValue(text[i + 1]);
       const int low = hexDigitValue(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
       decoded.push_back(static_cast<char>(high * 16 + low));
       i += 2;
     } else if (plusIsSpace && text[i] == '+') {

@@ -26,6 +26,8 @@ class Result {
   const T& operator*() const { return value(); }
   const T* operator->() const { return &value(); }
   const std::string& error() const { return std::get<Failure>(state_).text; }
+  // The value, or `fallback` in place of a failure whose reason does not matter here.
+  T valueOr(T fallback) const { return ok() ? value() : std::move(fallback); }
 
  private:
   std::variant<T, Failure> state_;

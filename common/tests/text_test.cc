@@ -38,8 +38,16 @@ TEST(PercentDecoding, DecodesTwoHexDigitsAndRefusesAnyOtherPercent) {
       {"+%zz", true, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(percentDecode(c.text, c.plusIsSpace), c.decoded) << c.text << " " << c.plusIsSpace;
+    Result<std::string> decoded = percentDecode(c.text, c.plusIsSpace);
+    EXPECT_EQ(decoded ? std::optional(*decoded) : std::nullopt, c.decoded)
+        << c.text << " " << c.plusIsSpace;
   }
+}
+
+TEST(PercentDecoding, SaysWhereTheStrayPercentIs) {
+  EXPECT_EQ(percentDecode("abc%g1").error(),
+            "the \"%\" at byte 3 is not followed by two hex digits");
+  EXPECT_EQ(percentDecode("%41%").error(), "the \"%\" at byte 3 is not followed by two hex digits");
 }
 
 TEST(PercentDecoding, ReadsHexDigitsOfEitherCase) {

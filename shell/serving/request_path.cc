@@ -21,7 +21,7 @@ std::string requestPath(std::string_view request) {
   std::string_view path = withoutOrigin(request);
   path = path.substr(0, path.find_first_of("?#"));
   // A path with a stray "%" is looked up as written: it names no resource.
-  std::string decoded = percentDecode(path).value_or(std::string(path));
+  std::string decoded = percentDecode(path).valueOr(std::string(path));
   repairUtf8(decoded);
   if (decoded.ends_with('/')) decoded.pop_back();
   if (decoded.empty()) return "index.html";

@@ -16,13 +16,17 @@ const Resource* find(const ResourceTable& table, std::string_view key) {
   return resource.key == key ? &resource : nullptr;
 }
 
-std::optional<std::string> decompress(const Resource& resource) {
+Result<std::string> decompress(const Resource& resource) {
   std::string plain(resource.plainSize, '\0');
   std::size_t size = plain.size();
   const BrotliDecoderResult result = BrotliDecoderDecompress(
       resource.compressed.size(), reinterpret_cast<const std::uint8_t*>(resource.compressed.data()),
       &size, reinterpret_cast<std::uint8_t*>(plain.data()));
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || size != plain.size()) return std::nullopt;
+  if (result != BROTLI_DECODER_RESULT_SUCCESS)
+    return Failure{"the brotli stream of " + std::string(resource.key) + " is damaged"};
+  if (size != plain.size())
+    return Failure{"the brotli stream of " + std::string(resource.key) + " gives " +
+                   std::to_string(size) + " bytes, not " + std::to_string(plain.size())};
   return plain;
 }
 

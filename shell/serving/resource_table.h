@@ -6,10 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "common/result.h"
 
 namespace olvane::serving {
 
@@ -49,7 +50,7 @@ constexpr std::uint64_t hashKey(std::string_view key, std::uint64_t seed) {
 // The resource whose key is exactly `key`, or nullptr.
 const Resource* find(const ResourceTable& table, std::string_view key);
 
-// The plain bytes of `resource`, or nothing when its stream is damaged.
-std::optional<std::string> decompress(const Resource& resource);
+// The plain bytes of `resource`, or why not when its stream is damaged.
+Result<std::string> decompress(const Resource& resource);
 
 }  // namespace olvane::serving

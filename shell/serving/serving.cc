@@ -44,14 +44,12 @@ Response serve(const ResourceTable& table, std::string_view request) {
   if (resolution.resource == nullptr) {
     return answer(500, "text/plain", "the resource table has no " + std::string(kPageKey));
   }
-  std::optional<std::string> body = decompress(*resolution.resource);
-  if (!body) {
-    return answer(500, "text/plain",
-                  "the resource " + std::string(resolution.resource->key) + " is damaged");
-  }
-  if (resolution.resource->key.ends_with(".html")) repairUtf8(*body);
-  const std::string_view type = contentType(resolution.path, *body);
-  return answer(200, type, std::move(*body));
+  Result<std::string> body = decompress(*resolution.resource);
+  if (!body) return answer(500, "text/plain", body.error());
+  std::string& bytes = body.value();
+  if (resolution.resource->key.ends_with(".html")) repairUtf8(bytes);
+  const std::string_view type = contentType(resolution.path, bytes);
+  return answer(200, type, std::move(bytes));
 }
 
 Response serve(std::string_view request) { return serve(resources::page(), request); }

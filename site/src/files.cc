@@ -49,7 +49,7 @@ std::optional<std::string> safeFileName(std::string_view segment) {
   auto name = percentDecode(segment);
   if (!name || name->empty() || name->front() == '.') return std::nullopt;
   if (name->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
-  return name;
+  return *name;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ std::string formField(std::string_view body, std::string_view name) {
     std::string_view pair = body.substr(0, amp);
     size_t equals = pair.find('=');
     if (pair.substr(0, equals) == name && equals != std::string_view::npos) {
-      return percentDecode(pair.substr(equals + 1), true).value_or("");
+      return percentDecode(pair.substr(equals + 1), true).valueOr("");
     }
     if (amp == std::string_view::npos) break;
     body.remove_prefix(amp + 1);

@@ -24,7 +24,7 @@ TEST(PercentCoding, NamesBecomeOnePathSegmentLikeTheGameEncodesThem) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(percentEncode(c.name), c.encoded);
-    EXPECT_EQ(percentDecode(c.encoded), c.name);
+    EXPECT_EQ(percentDecode(c.encoded).valueOr("(refused)"), c.name);
   }
 }
 

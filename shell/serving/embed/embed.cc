@@ -3,6 +3,8 @@
 #include <brotli/encode.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -16,11 +18,16 @@ using serving::hashKey;
 
 namespace {
 
-std::optional<std::string> readFile(const fs::path& path) {
+bool roundTrips(const serving::Resource& resource, const std::string& bytes) {
+  Result<std::string> plain = serving::decompress(resource);
+  return plain && *plain == bytes;
+}
+
+Result<std::string> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return Failure{"cannot open " + path.string() + ": " + std::strerror(errno)};
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  if (in.bad()) return Failure{"cannot read " + path.string()};
   return bytes;
 }
 
@@ -85,10 +92,8 @@ Result<PageFolder> readPageFolder(const fs::path& folder) {
   for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (it->is_directory(error)) page.folders.push_back(it->path());
     if (!it->is_regular_file(error)) continue;
-    std::optional<std::string> bytes = readFile(it->path());
-    if (!bytes) {
-      return Failure{"cannot read " + it->path().string()};
-    }
+    Result<std::string> bytes = readFile(it->path());
+    if (!bytes) return Failure{bytes.error()};
     page.files.push_back(
         {"/" + it->path().lexically_relative(folder).generic_string(), it->path(), *bytes});
   }
@@ -109,23 +114,24 @@ Result<PageFolder> readPageFolder(const fs::path& folder) {
   return page;
 }
 
-std::optional<std::string> compress(std::string_view bytes) {
+Result<std::string> compress(std::string_view bytes) {
   std::size_t size = BrotliEncoderMaxCompressedSize(bytes.size());
   if (size == 0) size = bytes.size() + 1024;  // the bound is not given for tiny inputs
   std::string compressed(size, '\0');
   if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
                              bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
                              &size, reinterpret_cast<std::uint8_t*>(compressed.data()))) {
-    return std::nullopt;
+    return Failure{"the brotli encoder failed"};
   }
   compressed.resize(size);
   return compressed;
 }
 
-std::optional<PerfectHash> findPerfectHash(std::span<const std::string> keys) {
+Result<PerfectHash> findPerfectHash(std::span<const std::string> keys) {
   std::vector<std::string_view> sorted(keys.begin(), keys.end());
   std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return std::nullopt;
+  if (auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
+    return Failure{"the key " + std::string(*twice) + " comes twice"};
   const std::size_t count = std::max<std::size_t>(keys.size(), 1);
   std::vector<std::vector<std::size_t>> buckets(count);
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -174,7 +180,7 @@ std::optional<PerfectHash> findPerfectHash(std::span<const std::string> keys) {
     }
     if (placedAll) return hash;
   }
-  return std::nullopt;
+  return Failure{"no seeds place every key in up to " + std::to_string(4 * count + 8) + " slots"};
 }
 
 std::string tableSource(std::span<const Entry> entries, const PerfectHash& hash,
@@ -223,18 +229,18 @@ Result<Embedded> embedPageFolder(const fs::path& folder, std::string_view functi
   Embedded embedded;
   std::vector<std::string> keys;
   for (const PageFile& file : page.files) {
-    std::optional<std::string> compressed = compress(file.bytes);
+    Result<std::string> compressed = compress(file.bytes);
     if (!compressed) {
-      return Failure{"cannot compress " + file.source.string()};
+      return Failure{"cannot compress " + file.source.string() + ": " + compressed.error()};
     }
     embedded.entries.push_back({file.key, std::move(*compressed), file.bytes.size()});
     keys.push_back(file.key);
     embedded.inputs.push_back(file.source);
   }
   embedded.inputs.insert(embedded.inputs.end(), page.folders.begin(), page.folders.end());
-  const std::optional<PerfectHash> hash = findPerfectHash(keys);
+  const Result<PerfectHash> hash = findPerfectHash(keys);
   if (!hash) {
-    return Failure{"cannot find a perfect hash of the page's keys"};
+    return Failure{"cannot find a perfect hash of the page's keys: " + hash.error()};
   }
 
   // Check what the program will do with the table before writing it.
@@ -247,7 +253,7 @@ Result<Embedded> embedPageFolder(const fs::path& folder, std::string_view functi
     serving::ResourceTable checked = table;
     checked.longestKey = resources[i].key.size();
     if (serving::find(checked, resources[i].key) != &resources[i] ||
-        serving::decompress(resources[i]) != page.files[i].bytes) {
+        !roundTrips(resources[i], page.files[i].bytes)) {
       return Failure{"the table entry of " + page.files[i].source.string() +
                      " does not round-trip"};
     }

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,17 +30,17 @@ struct PageFolder {
 // "index.html" (the answer to every path that names nothing), is a failure.
 Result<PageFolder> readPageFolder(const std::filesystem::path& folder);
 
-// `bytes` as a brotli stream at the highest quality, or nothing if the encoder fails.
-std::optional<std::string> compress(std::string_view bytes);
+// `bytes` as a brotli stream at the highest quality, or why the encoder failed.
+Result<std::string> compress(std::string_view bytes);
 
 struct PerfectHash {
   std::vector<std::uint32_t> bucketSeeds;
   std::vector<std::int32_t> slots;  // index into the keys, or -1
 };
 
-// A perfect hash of `keys` for the lookup of resource_table.h, or nothing when the
-// keys hold a duplicate.
-std::optional<PerfectHash> findPerfectHash(std::span<const std::string> keys);
+// A perfect hash of `keys` for the lookup of resource_table.h, or why there is none:
+// the keys hold a duplicate, or no seeds place them all.
+Result<PerfectHash> findPerfectHash(std::span<const std::string> keys);
 
 struct Entry {
   std::string key;

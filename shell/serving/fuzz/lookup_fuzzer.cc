@@ -30,10 +30,10 @@ const std::string& plain(const serving::Resource& resource) {
   static std::map<const serving::Resource*, std::string> plainOf;
   auto found = plainOf.find(&resource);
   if (found == plainOf.end()) {
-    std::optional<std::string> bytes = serving::decompress(resource);
-    check(bytes.has_value());
-    if (resource.key.ends_with(".html")) olvane::repairUtf8(*bytes);
-    found = plainOf.emplace(&resource, std::move(*bytes)).first;
+    olvane::Result<std::string> bytes = serving::decompress(resource);
+    check(bytes.ok());
+    if (resource.key.ends_with(".html")) olvane::repairUtf8(bytes.value());
+    found = plainOf.emplace(&resource, std::move(bytes.value())).first;
   }
   return found->second;
 }

@@ -41,7 +41,7 @@ void expectTableHolds(const ResourceTable& table, const fs::path& folder) {
     SCOPED_TRACE(file->first);
     EXPECT_EQ(resource.key, file->first);
     EXPECT_EQ(find(table, file->first), &resource);
-    EXPECT_EQ(decompress(resource), file->second);
+    EXPECT_EQ(decompress(resource).valueOr("(damaged)"), file->second);
     ++file;
   }
 }
@@ -55,7 +55,7 @@ TEST(EmbeddingTool, CompressesWithBrotliAtItsBest) {
   const std::string page = readFile(OLVANE_PAGE_DIR "/index.html");
   const Resource* resource = find(resources::page(), "/index.html");
   ASSERT_NE(resource, nullptr);
-  EXPECT_EQ(resource->compressed, embed::compress(page));
+  EXPECT_EQ(resource->compressed, embed::compress(page).valueOr("(not compressed)"));
   EXPECT_LT(resource->compressed.size(), page.size() / 2);
 }
 
@@ -142,8 +142,8 @@ TEST_F(EmbeddingToolRun, WritesTheTableAndItsDependencies) {
 TEST(PerfectHash, FindsEveryKeyAndNothingElse) {
   std::vector<std::string> keys;
   for (int i = 0; i < 3000; ++i) keys.push_back("/fonds/" + std::to_string(i) + ".mp4");
-  const std::optional<embed::PerfectHash> hash = embed::findPerfectHash(keys);
-  ASSERT_TRUE(hash.has_value());
+  const Result<embed::PerfectHash> hash = embed::findPerfectHash(keys);
+  ASSERT_TRUE(hash) << hash.error();
   EXPECT_EQ(hash->slots.size(), keys.size());  // one slot per key
   std::vector<Resource> resources;
   for (const std::string& key : keys) resources.push_back({key, "", 0});
@@ -157,7 +157,7 @@ TEST(PerfectHash, FindsEveryKeyAndNothingElse) {
 
 TEST(PerfectHash, RefusesDuplicateKeys) {
   const std::vector<std::string> keys = {"/index.html", "/a", "/index.html"};
-  EXPECT_FALSE(embed::findPerfectHash(keys).has_value());
+  EXPECT_EQ(embed::findPerfectHash(keys).error(), "the key /index.html comes twice");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Case {
   std::string_view type;
 };
 
-std::string plain(const Resource& resource) { return decompress(resource).value_or("(damaged)"); }
+std::string plain(const Resource& resource) { return decompress(resource).valueOr("(damaged)"); }
 
 void expectAnswer(const ResourceTable& table, const Case& expected, const std::string& body) {
   SCOPED_TRACE("request \"" + expected.request + "\"");
