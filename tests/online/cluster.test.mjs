@@ -116,9 +116,16 @@ test("a game plays on through a killed site process and a database stopped and b
   await cluster.postgres.start();
   const fourth = await playAndPost();
   await waitFor(async () => (await totalOnSite()) === fourth);
-  // The browser itself logs each answer of the stopped database.
+  // The browser itself logs each answer of the stopped database, and a request that
+  // was on its way to the killed process when it died: nginx answers that one itself
+  // (502, a POST already sent is never sent twice), without the site's CORS
+  // headers, so the browser reports it as blocked.
+  const expected = (/** @type {string} */ error) =>
+    error.includes("status of 503") ||
+    error.includes("blocked by CORS policy") ||
+    error.includes("net::ERR_FAILED");
   assert.deepEqual(
-    game.errors.filter((error) => !error.includes("status of 503")),
+    game.errors.filter((error) => !expected(error)),
     [],
   );
   await game.context.close();
