@@ -56,8 +56,10 @@ export function glideShare(fill, part) {
     return;
   }
   const from = gliding.get(fill)?.now ?? was;
+  // One frame loop serves every gauge; a gauge turned mid-glide joins the running one.
+  const idle = gliding.size === 0;
   gliding.set(fill, { from, to, at: performance.now(), now: from });
-  if (gliding.size === 1) requestAnimationFrame(step);
+  if (idle) requestAnimationFrame(step);
 }
 
 /** @param {number} clock the frame's time */
