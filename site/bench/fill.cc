@@ -29,7 +29,12 @@ int main(int argc, char** argv) {
   int versions = argc > 5 ? std::stoi(argv[5]) : 20;
   std::vector<int64_t> ids;
   initSecrets();
-  SqliteStore store(argv[1]);
+  auto opened = SqliteStore::open(argv[1]);
+  if (!opened) {
+    std::cerr << opened.error() << "\n";
+    return 1;
+  }
+  SqliteStore& store = *opened.value();
   std::ofstream tokens(argv[2]);
   std::string hash = hashPassword("bench-password");
   std::mt19937_64 random(42);

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "site/src/pg.h"
-#include "site/src/pg_store.h"
+#include "site/src/pg_arrays.h"
+#include "site/src/pg_schema.h"
 #include "site/src/sqlite.h"
 
 namespace {
@@ -18,22 +19,13 @@ using olvane::site::Statement;
 // Rows go over in chunks, each column as one array.
 constexpr size_t kChunk = 5000;
 
-std::string arrayLiteral(const std::vector<std::string>& values) {
-  std::string out = "{";
-  for (const std::string& value : values) {
-    if (out.size() > 1) out += ',';
-    out += olvane::site::pgArrayText(value);
-  }
-  return out + "}";
-}
-
 // Runs `insert` with one array per column, for each chunk of rows from `rows`.
 void copyRows(Statement rows, int columns, PgConnection& target, const PgQuery& insert) {
   std::vector<std::vector<std::string>> chunk(columns);
   auto flush = [&] {
     if (chunk[0].empty()) return;
     std::vector<olvane::site::PgParam> arrays;
-    for (auto& column : chunk) arrays.emplace_back(arrayLiteral(column));
+    for (auto& column : chunk) arrays.emplace_back(olvane::site::pgArray(column));
     target.run(insert, arrays);
     for (auto& column : chunk) column.clear();
   };
@@ -52,9 +44,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: olvane-site-fill-postgres SQLITE_FILE CONNINFO\n";
     return 2;
   }
-  { PgStore schema(argv[2]); }
-  SqliteDatabase source(argv[1], false);
   PgConnection target(argv[2]);
+  if (auto schema = bringSchemaUpToDate(target); !schema) {
+    std::cerr << schema.error() << "\n";
+    return 1;
+  }
+  SqliteDatabase source(argv[1], false);
   PgTransaction transaction(target);
   copyRows(source.prepare("SELECT id, name, display_name, password_hash, total, score, reached_at, "
                           "created_at FROM accounts ORDER BY id"),

@@ -37,6 +37,11 @@ void Leaderboard::place(std::span<const Placed> placed) {
   }
 }
 
+void Leaderboard::placeNewcomer(int64_t id, int64_t createdAtMs) {
+  Placed newcomer{id, 0, createdAtMs};
+  place({&newcomer, 1});
+}
+
 void Leaderboard::replace(Ranking& loaded) {
   std::unique_lock lock(mutex_);
   ranking_.swap(loaded);

@@ -53,6 +53,9 @@ class Leaderboard {
 
   // Places accounts, noting whether the cached top may have moved.
   void place(std::span<const Placed> placed);
+  // A new account, with no score yet, placed as it is made: its process shows it
+  // at once, before any announcement from the database.
+  void placeNewcomer(int64_t id, int64_t createdAtMs);
   // Takes a whole new ranking (a reload), which may move anything.
   void replace(Ranking& loaded);
   // A change the ranking does not show (a name or a picture) may have touched the top.

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "site/src/account_rows.h"
 #include "site/src/name_key.h"
 #include "site/src/names.h"
 #include "site/src/options.h"
@@ -98,7 +99,7 @@ int setPassword(Store& store, const CommandLine& line) {
 
 int setProfile(Store& store, const CommandLine& line) {
   auto account = store.findAccount(line.argument);
-  if (!account || line.argument.find('@') != std::string::npos) {
+  if (!account || meansEmail(line.argument)) {
     return fail("no account named " + line.argument);
   }
   std::string displayName = line.displayName.value_or(account->displayName);
@@ -157,6 +158,16 @@ int serveSite(Store& store, const CommandLine& line) {
   return 0;
 }
 
+// The store the command line names: a PostgreSQL server, else the SQLite file.
+Result<std::unique_ptr<Store>> openStore(const CommandLine& line) {
+  auto store = [](auto opened) -> Result<std::unique_ptr<Store>> {
+    if (!opened) return Failure{opened.error()};
+    return std::unique_ptr<Store>(std::move(opened.value()));
+  };
+  if (line.postgres.empty()) return store(SqliteStore::open(line.database));
+  return store(PgStore::open(line.postgres));
+}
+
 int run(const std::vector<std::string>& args) {
   auto parsed = parseCommandLine(args);
   if (!parsed) {
@@ -175,13 +186,9 @@ int run(const std::vector<std::string>& args) {
     sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   }
-  std::unique_ptr<Store> opened;
-  if (line.postgres.empty()) {
-    opened = std::make_unique<SqliteStore>(line.database);
-  } else {
-    opened = std::make_unique<PgStore>(line.postgres);
-  }
-  Store& store = *opened;
+  auto opened = openStore(line);
+  if (!opened) return fail(opened.error());
+  Store& store = *opened.value();
   if (line.command == "serve") return serveSite(store, line);
   if (line.command == "create-account") return createAccount(store, line);
   if (line.command == "set-password") return setPassword(store, line);
@@ -191,7 +198,7 @@ int run(const std::vector<std::string>& args) {
     std::cout << "leaderboard reset at " << at << "\n";
     return 0;
   }
-  store.backupTo(line.argument);
+  if (auto backup = store.backupTo(line.argument); !backup) return fail(backup.error());
   std::cout << "backup written to " << line.argument << "\n";
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "site/src/account_rows.h"
 #include "site/src/answers.h"
 #include "site/src/leaderboard_route.h"
 #include "site/src/names.h"
@@ -33,7 +34,7 @@ HttpResponse home(SiteContext& site) {
 
 HttpResponse profile(SiteContext& site, const std::string& name) {
   // A NUL or broken UTF-8 names nobody, on every store.
-  if (name.empty() || name.find('@') != std::string::npos || !isPlainText(name)) {
+  if (name.empty() || meansEmail(name) || !isPlainText(name)) {
     return pageNotFound();
   }
   auto account = site.store.findAccount(name);

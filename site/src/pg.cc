@@ -2,10 +2,11 @@
 
 #include <poll.h>
 
-#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#include "site/src/pg_arrays.h"
 
 namespace olvane::site {
 
@@ -19,24 +20,7 @@ bool meansUnreachable(std::string_view state) {
 
 }  // namespace
 
-PgParam::PgParam(double value) {
-  char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.emplace(buffer, end);
-}
-
-std::string pgArrayText(std::string_view text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
-std::string pgNumber(int64_t value) { return std::to_string(value); }
-
-std::string pgNumber(double value) { return *PgParam(value).text; }
+PgParam::PgParam(double value) : text(pgNumber(value)) {}
 
 bool pgWorthRetrying(const PgError& error) {
   return error.state == "40P01" || error.state == "40001";
@@ -129,14 +113,14 @@ PgResult PgConnection::run(const PgQuery& query, std::initializer_list<PgParam> 
 
 PgResult PgConnection::run(const PgQuery& query, const std::vector<PgParam>& params) {
   if (!prepared_.contains(query.name)) {
-    check(PQprepare(handle_, query.name, query.sql, 0, nullptr));
+    check(PQprepare(handle_, query.name.c_str(), query.sql.c_str(), 0, nullptr));
     prepared_.emplace(query.name);
   }
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const PgParam& param : params) values.push_back(param.text ? param.text->c_str() : nullptr);
-  return check(PQexecPrepared(handle_, query.name, static_cast<int>(values.size()), values.data(),
-                              nullptr, nullptr, 0));
+  return check(PQexecPrepared(handle_, query.name.c_str(), static_cast<int>(values.size()),
+                              values.data(), nullptr, nullptr, 0));
 }
 
 PgTransaction::PgTransaction(PgConnection& connection) : connection_(connection) {

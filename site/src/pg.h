@@ -36,9 +36,26 @@ bool pgWorthRetrying(const PgError& error);
 
 // A statement the connection prepares under `name` the first time it runs it.
 struct PgQuery {
-  const char* name;
-  const char* sql;
+  std::string name;
+  std::string sql;
 };
+
+// Deadlocks and serialization failures are tried again, this many times in all.
+constexpr int kPgAttempts = 3;
+
+// Runs `attempt`, a whole transaction, again while it fails with an error worth
+// retrying, up to kPgAttempts times; the last error goes to the caller.
+template <typename Attempt>
+void pgRetrying(Attempt&& attempt) {
+  for (int tries = 1;; ++tries) {
+    try {
+      attempt();
+      return;
+    } catch (const PgError& error) {
+      if (tries == kPgAttempts || !pgWorthRetrying(error)) throw;
+    }
+  }
+}
 
 // One bound value, sent as text; an empty one is SQL NULL.
 struct PgParam {
@@ -53,23 +70,7 @@ struct PgParam {
   std::optional<std::string> text;
 };
 
-// One text element of an array literal ('{"a","b"}'), quoted so that any text
-// stays one element.
-std::string pgArrayText(std::string_view text);
-// A number as an element of an array literal.
-std::string pgNumber(int64_t value);
-std::string pgNumber(double value);
-
-// An array literal of the values, each written by `text` (pgArrayText, pgNumber...).
-template <typename T, typename Text>
-std::string pgArray(const std::vector<T>& values, Text text) {
-  std::string out = "{";
-  for (const T& value : values) {
-    if (out.size() > 1) out += ',';
-    out += text(value);
-  }
-  return out + "}";
-}
+class PgRow;
 
 class PgResult {
  public:
@@ -86,10 +87,26 @@ class PgResult {
   bool isNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
   // Rows an INSERT, UPDATE or DELETE touched.
   int64_t changed() const;
+  PgRow row(int row) const;
 
  private:
   std::unique_ptr<PGresult, void (*)(PGresult*)> result_;
 };
+
+// One row of a result, read by column alone, as code shared with SQLite reads it.
+class PgRow {
+ public:
+  PgRow(const PgResult& rows, int row) : rows_(rows), row_(row) {}
+  std::string text(int column) const { return rows_.text(row_, column); }
+  int64_t integer(int column) const { return rows_.integer(row_, column); }
+  double real(int column) const { return rows_.real(row_, column); }
+
+ private:
+  const PgResult& rows_;
+  int row_;
+};
+
+inline PgRow PgResult::row(int row) const { return {*this, row}; }
 
 class PgConnection {
  public:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "site/src/pg.h"
+#include "site/src/pg_arrays.h"
 
 namespace olvane::site {
 
@@ -26,13 +27,7 @@ std::vector<PgParam> ownerLookup(const std::vector<Item*>& batch) {
     hashes.push_back(byToken ? std::optional<std::string_view>(item->tokenHash) : std::nullopt);
     moments.push_back(item->nowMs);
   }
-  auto orNull = [](const auto& value, auto text) -> std::string {
-    return value ? text(*value) : "NULL";
-  };
-  auto asNumber = [](auto value) { return pgNumber(value); };
-  return {pgArray(ids, [&](const auto& id) { return orNull(id, asNumber); }),
-          pgArray(hashes, [&](const auto& hash) { return orNull(hash, pgArrayText); }),
-          pgArray(moments, asNumber)};
+  return {pgArray(ids), pgArray(hashes), pgArray(moments)};
 }
 
 }  // namespace olvane::site

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "site/src/pg_arrays.h"
+
 namespace olvane::site {
 
 namespace {
@@ -16,31 +18,31 @@ namespace {
 
 // One event for each key of $2, at the moment of the same rank in $3, kept when
 // the key is under its limit ($5); a statement may hold a key only once.
-constexpr PgQuery kTake = {"limit_take",
-                           "INSERT INTO limit_events AS l (kind, key, events, allowed) "
-                           "SELECT $1, u.key, ARRAY[u.at], $5::bigint > 0 "
-                           "FROM unnest($2::text[], $3::bigint[]) AS u(key, at) "
-                           "ON CONFLICT (kind, key) DO UPDATE SET "
-                           "events = CASE WHEN cardinality(" KEPT_AT ") < $5::bigint THEN " KEPT_AT
-                           " || excluded.events[1] ELSE " KEPT_AT
-                           " END, "
-                           "allowed = cardinality(" KEPT_AT
-                           ") < $5::bigint "
-                           "RETURNING key, allowed"};
+const PgQuery kTake = {"limit_take",
+                       "INSERT INTO limit_events AS l (kind, key, events, allowed) "
+                       "SELECT $1, u.key, ARRAY[u.at], $5::bigint > 0 "
+                       "FROM unnest($2::text[], $3::bigint[]) AS u(key, at) "
+                       "ON CONFLICT (kind, key) DO UPDATE SET "
+                       "events = CASE WHEN cardinality(" KEPT_AT ") < $5::bigint THEN " KEPT_AT
+                       " || excluded.events[1] ELSE " KEPT_AT
+                       " END, "
+                       "allowed = cardinality(" KEPT_AT
+                       ") < $5::bigint "
+                       "RETURNING key, allowed"};
 
-constexpr PgQuery kRecord = {
+const PgQuery kRecord = {
     "limit_record",
     "INSERT INTO limit_events AS l (kind, key, events) VALUES ($1, $2, ARRAY[$3::bigint]) "
     "ON CONFLICT (kind, key) DO UPDATE SET "
     "events = (" KEPT " || $3::bigint)[greatest(1, cardinality(" KEPT ") + 2 - $5::bigint):]"};
 
-constexpr PgQuery kCount = {"limit_count",
-                            "SELECT count(*) FROM limit_events AS l, unnest(l.events) AS e "
-                            "WHERE l.kind = $1 AND l.key = $2 AND e > $3::bigint - $4::bigint"};
+const PgQuery kCount = {"limit_count",
+                        "SELECT count(*) FROM limit_events AS l, unnest(l.events) AS e "
+                        "WHERE l.kind = $1 AND l.key = $2 AND e > $3::bigint - $4::bigint"};
 
-constexpr PgQuery kClear = {"limit_clear", "DELETE FROM limit_events WHERE kind = $1 AND key = $2"};
+const PgQuery kClear = {"limit_clear", "DELETE FROM limit_events WHERE kind = $1 AND key = $2"};
 
-constexpr PgQuery kSweep = {
+const PgQuery kSweep = {
     "limit_sweep",
     "DELETE FROM limit_events WHERE kind = $1 AND events[cardinality(events)] <= $2::bigint - "
     "$3::bigint"};
@@ -66,18 +68,18 @@ std::vector<bool> PgLimit::takeEach(PgConnection& connection, const std::vector<
   for (size_t i = 0; i < events.size(); ++i) pending[i] = i;
   while (!pending.empty()) {
     std::unordered_map<std::string_view, size_t> round;
+    std::vector<std::string_view> keys;
+    std::vector<int64_t> moments;
     std::vector<size_t> later;
-    std::string keys = "{", moments = "{";
     for (size_t i : pending) {
       if (!round.try_emplace(events[i].key, i).second) {
         later.push_back(i);
         continue;
       }
-      if (keys.size() > 1) keys += ',', moments += ',';
-      keys += pgArrayText(events[i].key);
-      moments += std::to_string(events[i].atMs);
+      keys.push_back(events[i].key);
+      moments.push_back(events[i].atMs);
     }
-    auto rows = connection.run(kTake, {kind_, keys + "}", moments + "}", windowMs_, max_});
+    auto rows = connection.run(kTake, {kind_, pgArray(keys), pgArray(moments), windowMs_, max_});
     for (int row = 0; row < rows.rows(); ++row) {
       allowed[round.at(rows.text(row, 0))] = rows.boolean(row, 1);
     }

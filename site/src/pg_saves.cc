@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "site/src/pg_arrays.h"
 #include "site/src/pg_batch_owners.h"
 #include "site/src/pg_limit.h"
 #include "site/src/save_keeping.h"
@@ -22,7 +23,7 @@ namespace {
 // The rows are locked in the order of their ids, as every writer locks accounts,
 // so that two writers never wait for each other in a circle, and an account's
 // uploads store one batch at a time in every process.
-constexpr PgQuery kLockForSaves = {
+const PgQuery kLockForSaves = {
     "lock_for_saves",
     "SELECT a.id, u.upload "
     "FROM unnest($1::bigint[], $2::text[], $3::bigint[]) WITH ORDINALITY AS u(id, hash, at, "
@@ -34,7 +35,7 @@ constexpr PgQuery kLockForSaves = {
 // (account 0). Read once the accounts are locked: a statement's snapshot is taken
 // when it starts, so this one sees what the batches before committed, and the new
 // ids come after every id those accounts hold.
-constexpr PgQuery kVersions = {
+const PgQuery kVersions = {
     "save_versions",
     "SELECT account_id, kept_at, " SAVE_COLUMNS
     " FROM saves WHERE account_id = ANY($1::bigint[]) "
@@ -42,7 +43,7 @@ constexpr PgQuery kVersions = {
     "0, 0, 0 FROM generate_series(1, $2::integer)"};
 // Drops the versions in $1, marks those in $2 kept through a conflict at the
 // moments in $3, and stores the versions in $4 to $16, one each per column.
-constexpr PgQuery kWriteSaves = {
+const PgQuery kWriteSaves = {
     "write_saves",
     "WITH dropped AS (DELETE FROM saves WHERE id = ANY($1::bigint[])), "
     "marked AS (UPDATE saves AS s SET kept_at = m.at "
@@ -52,12 +53,12 @@ constexpr PgQuery kWriteSaves = {
     "SELECT * FROM unnest($4::bigint[], $5::bigint[], $6::bigint[], $7::bigint[], $8::text[], "
     "$9::float8[], $10::float8[], $11::float8[], $12::float8[], $13::bigint[], $14::float8[], "
     "$15::float8[], $16::text[])"};
-constexpr PgQuery kLatestSave = {
-    "latest_save",
-    "SELECT " SAVE_COLUMNS ", record FROM saves WHERE account_id = $1 ORDER BY id DESC LIMIT 1"};
-constexpr PgQuery kListSaves = {
+const PgQuery kLatestSave = {"latest_save",
+                             "SELECT " SAVE_COLUMNS
+                             ", record FROM saves WHERE account_id = $1 ORDER BY id DESC LIMIT 1"};
+const PgQuery kListSaves = {
     "list_saves", "SELECT " SAVE_COLUMNS " FROM saves WHERE account_id = $1 ORDER BY id DESC"};
-constexpr PgQuery kSaveById = {
+const PgQuery kSaveById = {
     "save_by_id", "SELECT " SAVE_COLUMNS ", record FROM saves WHERE account_id = $1 AND id = $2"};
 
 #undef SAVE_COLUMNS
@@ -134,6 +135,7 @@ void countAlone(QueuedSave& queued) {
 
 PgSaves::PgSaves(PgPool& pool)
     : pool_(pool),
+      writer_(pool.conninfo()),
       batches_(std::make_unique<Batches<QueuedSave>>(
           [this](const std::vector<QueuedSave*>& batch) { write(batch); })) {}
 
@@ -168,46 +170,36 @@ std::variant<StoredSave, SaveConflict, UploadRefused> PgSaves::upload(std::strin
 }
 
 void PgSaves::write(const std::vector<QueuedSave*>& batch) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      if (!writer_ || writer_->endedByServer()) {
-        writer_.reset();
-        writer_ = std::make_unique<PgConnection>(pool_.conninfo());
+  try {
+    writer_.write([&](PgConnection& writer) { writeOnce(writer, batch); });
+  } catch (const PgError&) {
+    if (batch.size() == 1) {
+      countAlone(*batch.front());
+      throw;
+    }
+    // Nothing of the batch stayed. An upload the database refuses fails alone:
+    // each goes again in a batch of its own.
+    for (QueuedSave* queued : batch) {
+      try {
+        write({queued});
+      } catch (...) {
+        queued->error = std::current_exception();
       }
-      writeOnce(batch);
-      return;
-    } catch (const PgError& error) {
-      if (attempt < 3 && pgWorthRetrying(error)) continue;
-      if (batch.size() == 1) {
-        countAlone(*batch.front());
-        throw;
-      }
-      // Nothing of the batch stayed. An upload the database refuses fails alone:
-      // each goes again in a batch of its own.
-      for (QueuedSave* queued : batch) {
-        try {
-          write({queued});
-        } catch (...) {
-          queued->error = std::current_exception();
-        }
-      }
-      return;
     }
   }
 }
 
-void PgSaves::writeOnce(const std::vector<QueuedSave*>& batch) {
+void PgSaves::writeOnce(PgConnection& writer, const std::vector<QueuedSave*>& batch) {
   for (QueuedSave* queued : batch) queued->outcome.reset();
-  auto asNumber = [](auto value) { return pgNumber(value); };
-  PgTransaction transaction(*writer_);
-  auto locked = writer_->run(kLockForSaves, ownerLookup(batch));
+  PgTransaction transaction(writer);
+  auto locked = writer.run(kLockForSaves, ownerLookup(batch));
   std::vector<bool> found(batch.size());
   for (int row = 0; row < locked.rows(); ++row) {
     size_t rank = locked.ordinal(row, 1, batch.size());
     batch[rank]->accountId = locked.integer(row, 0);
     found[rank] = true;
   }
-  countAgainstLimits(*writer_, batch);
+  countAgainstLimits(writer, batch);
 
   std::vector<QueuedSave*> deciding;
   std::vector<int64_t> accountIds;
@@ -220,8 +212,7 @@ void PgSaves::writeOnce(const std::vector<QueuedSave*>& batch) {
     transaction.commit();
     return;
   }
-  auto rows = writer_->run(kVersions,
-                           {pgArray(accountIds, asNumber), static_cast<int64_t>(deciding.size())});
+  auto rows = writer.run(kVersions, {pgArray(accountIds), static_cast<int64_t>(deciding.size())});
   std::unordered_map<int64_t, std::vector<Version>> versions;
   std::vector<int64_t> fresh;
   for (int row = 0; row < rows.rows(); ++row) {
@@ -280,16 +271,13 @@ void PgSaves::writeOnce(const std::vector<QueuedSave*>& batch) {
     }
   }
   if (!writes.empty()) {
-    auto asText = [](std::string_view text) { return pgArrayText(text); };
-    writer_->run(kWriteSaves,
-                 {pgArray(writes.dropped, asNumber), pgArray(writes.marked, asNumber),
-                  pgArray(writes.markedAt, asNumber), pgArray(writes.ids, asNumber),
-                  pgArray(writes.accounts, asNumber), pgArray(writes.savedAt, asNumber),
-                  pgArray(writes.keptAt, asNumber), pgArray(writes.devices, asText),
-                  pgArray(writes.earned, asNumber), pgArray(writes.thisLife, asNumber),
-                  pgArray(writes.rep, asNumber), pgArray(writes.rebirths, asNumber),
-                  pgArray(writes.trophies, asNumber), pgArray(writes.duelsWon, asNumber),
-                  pgArray(writes.playedAt, asNumber), pgArray(writes.records, asText)});
+    writer.run(kWriteSaves,
+               {pgArray(writes.dropped), pgArray(writes.marked), pgArray(writes.markedAt),
+                pgArray(writes.ids), pgArray(writes.accounts), pgArray(writes.savedAt),
+                pgArray(writes.keptAt), pgArray(writes.devices), pgArray(writes.earned),
+                pgArray(writes.thisLife), pgArray(writes.rep), pgArray(writes.rebirths),
+                pgArray(writes.trophies), pgArray(writes.duelsWon), pgArray(writes.playedAt),
+                pgArray(writes.records)});
   }
   transaction.commit();
 }

@@ -17,6 +17,7 @@
 
 #include "site/src/batches.h"
 #include "site/src/pg.h"
+#include "site/src/pg_writer.h"
 #include "site/src/store.h"
 
 namespace olvane::site {
@@ -57,10 +58,10 @@ class PgSaves {
 
  private:
   void write(const std::vector<QueuedSave*>& batch);
-  void writeOnce(const std::vector<QueuedSave*>& batch);
+  void writeOnce(PgConnection& writer, const std::vector<QueuedSave*>& batch);
 
   PgPool& pool_;
-  std::unique_ptr<PgConnection> writer_;
+  PgWriter writer_;
   // Last, so that its thread stops before the writer's connection closes.
   std::unique_ptr<Batches<QueuedSave>> batches_;
 };

@@ -1,40 +1,36 @@
 // The store on a PostgreSQL server, shared by any number of site processes. Each
 // process keeps a small pool of connections, one more for its score writer (posts
 // that arrive together share one transaction, which also checks their tokens and
-// counts them against their limit), and one that listens for the board's changes:
-// every score change, new account, profile change and reset is announced with
-// NOTIFY in the transaction that makes it, so each process keeps its in-memory
-// ranking and its cached top in step with all the others, and reloads the ranking
-// whenever its listening connection was lost and may have missed some. The other
-// token checks (each leaderboard read has one) that arrive together share one
-// query too, and saved games are uploaded in shared transactions of their own
-// (pg_saves.h).
+// counts them against their limit), and one that keeps its board in step with the
+// other processes' (pg_board_sync.h). Token checks that arrive together share one
+// query too (pg_token_checks.h), and saved games are uploaded in shared
+// transactions of their own (pg_saves.h).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "site/src/batches.h"
+#include "common/result.h"
 #include "site/src/group_commit.h"
 #include "site/src/leaderboard.h"
 #include "site/src/pg.h"
+#include "site/src/pg_board_sync.h"
 #include "site/src/pg_saves.h"
+#include "site/src/pg_token_checks.h"
+#include "site/src/pg_writer.h"
 #include "site/src/store.h"
 
 namespace olvane::site {
 
 class PgStore : public Store {
  public:
-  // Connects, creates or migrates the schema, loads the ranking; throws
-  // StoreUnavailable when the server cannot be reached.
-  explicit PgStore(const std::string& conninfo);
+  // Connects, creates the tables or brings them up to date, and loads the
+  // ranking; fails when the server cannot be reached or a newer program moved the
+  // database on.
+  static Result<std::unique_ptr<PgStore>> open(const std::string& conninfo);
   ~PgStore() override;
 
   CreateResult createAccount(const NewAccount& account, int64_t nowMs) override;
@@ -67,8 +63,8 @@ class PgStore : public Store {
   std::optional<SavedGame> latestSave(int64_t accountId) override;
   std::vector<SavedGame> listSaves(int64_t accountId) override;
   std::optional<SavedGame> saveById(int64_t accountId, int64_t saveId) override;
-  // Runs pg_dump into `path` (its custom format, for pg_restore).
-  void backupTo(const std::string& path) override;
+  // Runs pg_dump into `path` (pg_backup.h).
+  Result<Done> backupTo(const std::string& path) override;
   bool reachable() override;
 
   // The pool the shared limits count with (posts and uploads count in their
@@ -80,35 +76,17 @@ class PgStore : public Store {
   PgPool& limitPool() { return limitPool_; }
 
  private:
-  // A token check waiting for its shared query.
-  struct TokenCheck {
-    std::string_view hash;
-    int64_t nowMs = 0;
-    std::optional<int64_t> owner;
-    std::exception_ptr error;
-  };
-  void checkTokens(const std::vector<TokenCheck*>& batch);
-  void writeScores(const std::vector<QueuedPost*>& batch);
-  void writeScoresOnce(const std::vector<QueuedPost*>& batch);
-  // Reads every account's place into a new ranking.
-  void reload(PgConnection& connection);
-  // The listening thread: applies announcements, reconnects and reloads when cut.
-  void listen();
-  void applyAnnouncement(std::string_view payload);
+  explicit PgStore(const std::string& conninfo);
+  void writeScores(PgConnection& writer, const std::vector<QueuedPost*>& batch);
 
   PgPool pool_;
   PgPool limitPool_;
-  std::mutex writerMutex_;
-  std::unique_ptr<PgConnection> writer_;
-
+  PgWriter writer_;
   Leaderboard board_;
-
-  std::unique_ptr<PgConnection> listener_;
-  std::atomic<bool> stopping_ = false;
-  std::thread listenThread_;
   // Last, so that their threads stop before the connections they use close.
+  std::unique_ptr<PgBoardListener> listener_;
   std::unique_ptr<GroupCommit> scoreWriter_;
-  std::unique_ptr<Batches<TokenCheck>> tokenChecks_;
+  std::unique_ptr<PgTokenChecks> tokenChecks_;
   std::unique_ptr<PgSaves> saves_;
 };
 

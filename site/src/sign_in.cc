@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "site/src/account_rows.h"
 #include "site/src/answers.h"
 #include "site/src/json_body.h"
 #include "site/src/name_key.h"
@@ -53,7 +54,7 @@ HttpResponse login(SiteContext& site, const HttpRequest& request) {
   std::string identifier(trimSpaces(username->get_ref<const std::string&>()));
   const auto& secret = password->get_ref<const std::string&>();
   int64_t now = site.config.clock();
-  bool byEmail = identifier.find('@') != std::string::npos;
+  bool byEmail = meansEmail(identifier);
   // Every spelling that finds the account counts against the same attempts.
   std::string throttleKey = byEmail ? lowerAscii(identifier) : nameKey(identifier);
   if (!site.signIns.admit(throttleKey, site.clientAddress(request), now)) {

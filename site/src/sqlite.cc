@@ -15,37 +15,65 @@ constexpr auto kBusyWait = std::chrono::milliseconds(5000);
   throw SqliteError(what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory"));
 }
 
+// Runs a statement of the connection's setup.
+Result<Done> setUp(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return Done{};
+  return Failure{std::string(sql) + ": " + sqlite3_errmsg(db)};
+}
+
 // Turning a new file to WAL needs it to itself, and SQLite answers "busy" at once
 // rather than waiting: a second process setting up the same new file tries again.
-void useWriteAheadLog(sqlite3* db) {
+Result<Done> useWriteAheadLog(sqlite3* db) {
   constexpr auto kPause = std::chrono::milliseconds(20);
   constexpr int64_t kTries = kBusyWait / kPause;
   for (int64_t tries = 1;; ++tries) {
     int code = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (code == SQLITE_OK) return;
-    if ((code & 0xff) != SQLITE_BUSY || tries == kTries) fail(db, "PRAGMA journal_mode=WAL");
+    if ((code & 0xff) != SQLITE_BUSY || tries == kTries)
+      return setUp(db, "PRAGMA journal_mode=WAL");
     std::this_thread::sleep_for(kPause);
   }
 }
 
-}  // namespace
-
-SqliteDatabase::SqliteDatabase(const std::string& path, bool create) {
+// A connection to the file, set up as every connection of the site is.
+Result<sqlite3*> connect(const std::string& path, bool create) {
+  sqlite3* handle = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
     std::string message = "cannot open " + path;
-    if (handle_ != nullptr) message += std::string(": ") + sqlite3_errmsg(handle_);
-    sqlite3_close(handle_);
-    handle_ = nullptr;
-    throw SqliteError(message);
+    if (handle != nullptr) message += std::string(": ") + sqlite3_errmsg(handle);
+    sqlite3_close(handle);
+    return Failure{message};
   }
-  sqlite3_busy_timeout(handle_, static_cast<int>(kBusyWait.count()));
-  sqlite3_extended_result_codes(handle_, 1);
+  sqlite3_busy_timeout(handle, static_cast<int>(kBusyWait.count()));
+  sqlite3_extended_result_codes(handle, 1);
   // WAL lets readers go on while one writer commits; NORMAL syncing keeps every
   // commit through a crash of the process (only a power cut may lose the last ones).
-  useWriteAheadLog(handle_);
-  exec("PRAGMA synchronous=NORMAL");
-  exec("PRAGMA foreign_keys=ON");
+  auto setUpFailed = [&](const Result<Done>& step) {
+    if (step) return false;
+    sqlite3_close(handle);
+    return true;
+  };
+  Result<Done> wal = useWriteAheadLog(handle);
+  if (setUpFailed(wal)) return Failure{"cannot open " + path + ": " + wal.error()};
+  for (const char* setting : {"PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+    Result<Done> set = setUp(handle, setting);
+    if (setUpFailed(set)) return Failure{"cannot open " + path + ": " + set.error()};
+  }
+  return handle;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& path, bool create) {
+  auto handle = connect(path, create);
+  if (!handle) return Failure{handle.error()};
+  return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(*handle));
+}
+
+SqliteDatabase::SqliteDatabase(const std::string& path, bool create) {
+  auto handle = connect(path, create);
+  if (!handle) throw SqliteError(handle.error());
+  handle_ = *handle;
 }
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close(handle_); }

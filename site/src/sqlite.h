@@ -5,10 +5,13 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "common/result.h"
 
 namespace olvane::site {
 
@@ -21,7 +24,11 @@ class Statement;
 
 class SqliteDatabase {
  public:
-  // Opens (creating when `create`) the file with WAL journaling and a busy wait.
+  // Opens (creating when `create`) the file with WAL journaling and a busy wait,
+  // or says why it cannot.
+  static Result<std::unique_ptr<SqliteDatabase>> open(const std::string& path, bool create);
+  // The same, for a file already known to open (another connection to it, a
+  // maintainer's tool): a failure then is a fault, thrown as SqliteError.
   SqliteDatabase(const std::string& path, bool create);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
@@ -34,6 +41,8 @@ class SqliteDatabase {
   sqlite3* raw() const { return handle_; }
 
  private:
+  explicit SqliteDatabase(sqlite3* handle) : handle_(handle) {}
+
   sqlite3* handle_ = nullptr;
 };
 

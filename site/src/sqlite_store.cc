@@ -4,8 +4,10 @@
 #include <iterator>
 #include <utility>
 
+#include "site/src/account_rows.h"
 #include "site/src/name_key.h"
 #include "site/src/save_keeping.h"
+#include "site/src/score_writes.h"
 
 namespace olvane::site {
 
@@ -72,32 +74,9 @@ constexpr int64_t kNameKeysVersion = 3;
 constexpr std::string_view kSaveColumns =
     "id, saved_at, device, earned, this_life, rep, rebirths, trophies, duels_won, played_at";
 
-constexpr std::string_view kAccountColumns =
-    "id, name, coalesce(email, ''), display_name, avatar_url, password_hash, total, score, "
-    "posted_at, created_at";
-
-Account readAccount(const Statement& row) {
-  Account account;
-  account.id = row.integer(0);
-  account.name = row.text(1);
-  account.email = row.text(2);
-  account.displayName = row.text(3);
-  account.avatarUrl = row.text(4);
-  account.passwordHash = row.text(5);
-  account.total = row.real(6);
-  account.score = row.real(7);
-  account.postedAt = row.integer(8);
-  account.createdAt = row.integer(9);
-  return account;
-}
-
 // The account holding a name's key (?2), or named exactly so (?1) when an older
 // account holds that key: both sign in by the name they always had.
 constexpr std::string_view kByName = "name_key = ?2 OR name = ?1 ORDER BY name = ?1 DESC LIMIT 1";
-
-std::string accountQuery(std::string_view where) {
-  return "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE " + std::string(where);
-}
 
 // `withRecord`: the record too, after the summary's columns.
 std::string saveQuery(bool withRecord, std::string_view where) {
@@ -133,22 +112,20 @@ void giveNameKeys(SqliteDatabase& db) {
   }
 }
 
-void migrate(SqliteDatabase& db) {
+Result<Done> migrate(SqliteDatabase& db) {
   constexpr int64_t kLatest = std::size(kMigrations);
   auto version = db.prepare("PRAGMA user_version");
   version.step();
   int64_t current = version.integer(0);
   version.reset();
-  if (current > kLatest) {
-    throw SqliteError("the database's schema (version " + std::to_string(current) +
-                      ") is newer than this program");
-  }
+  if (current > kLatest) return schemaTooNew(current);
   for (int64_t next = current + 1; next <= kLatest; ++next) {
     db.exec(kMigrations[next - 1]);
     if (next == kNameKeysVersion) giveNameKeys(db);
   }
   // PRAGMA takes no bound value; the number is ours.
   db.exec(("PRAGMA user_version = " + std::to_string(kLatest)).c_str());
+  return Done{};
 }
 
 }  // namespace
@@ -161,8 +138,7 @@ struct SqliteStore::Reader {
         byEmail(db.prepare(accountQuery("email = ?1"))),
         byId(db.prepare(accountQuery("id = ?1"))),
         tokenOwner(db.prepare("SELECT account_id FROM tokens WHERE hash = ?1 AND expires_at > ?2")),
-        top(db.prepare("SELECT name, display_name, avatar_url, score FROM accounts "
-                       "ORDER BY score DESC, reached_at, id LIMIT ?1")),
+        top(db.prepare(topQuery("?1"))),
         count(db.prepare("SELECT count(*) FROM accounts")),
         latestSave(db.prepare(saveQuery(true, "account_id = ?1 ORDER BY id DESC LIMIT 1"))),
         saves(db.prepare(saveQuery(false, "account_id = ?1 ORDER BY id DESC"))),
@@ -190,15 +166,21 @@ class SqliteStore::Borrowed {
   std::unique_ptr<Reader> reader_;
 };
 
-SqliteStore::SqliteStore(const std::string& file) : path_(file) {
-  writer_ = std::make_unique<SqliteDatabase>(path_, true);
+Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path) {
+  auto writer = SqliteDatabase::open(path, true);
+  if (!writer) return Failure{writer.error()};
   {
     // Two maintainer commands may meet on a new file: the write lock taken up
     // front makes the second wait for the first's tables instead of failing.
-    SqliteTransaction schema(*writer_);
-    migrate(*writer_);
+    SqliteTransaction schema(**writer);
+    if (auto migrated = migrate(**writer); !migrated) return Failure{migrated.error()};
     schema.commit();
   }
+  return std::unique_ptr<SqliteStore>(new SqliteStore(path, std::move(writer.value())));
+}
+
+SqliteStore::SqliteStore(std::string path, std::unique_ptr<SqliteDatabase> writer)
+    : path_(std::move(path)), writer_(std::move(writer)) {
   versionQuery_ = std::make_unique<Statement>(writer_->prepare("PRAGMA data_version"));
   selectForScore_ = std::make_unique<Statement>(writer_->prepare(accountQuery("id = ?1")));
   updateScore_ = std::make_unique<Statement>(
@@ -232,9 +214,9 @@ SqliteStore::Borrowed SqliteStore::borrowReader() {
 void SqliteStore::loadMemory() {
   // Built aside, so that reads go on with the old ranking meanwhile.
   Ranking loaded;
-  auto rows = writer_->prepare("SELECT id, score, reached_at FROM accounts");
+  auto rows = writer_->prepare(kPlacesQuery);
   while (rows.step()) loaded.put(rows.integer(0), rows.real(1), rows.integer(2));
-  auto last = writer_->prepare("SELECT coalesce(max(at), 0) FROM resets");
+  auto last = writer_->prepare(kLastResetQuery);
   last.step();
   resetAt_ = last.integer(0);
   board_.replace(loaded);
@@ -284,14 +266,13 @@ CreateResult SqliteStore::createAccount(const NewAccount& account, int64_t nowMs
   insert.bind(6, nowMs).bind(7, key).run();
   int64_t id = writer_->lastInsertId();
   transaction.commit();
-  Placed newcomer{id, 0, nowMs};
-  board_.place({&newcomer, 1});
+  board_.placeNewcomer(id, nowMs);
   return CreateResult::kCreated;
 }
 
 std::optional<Account> SqliteStore::findAccount(std::string_view nameOrEmail) {
   auto reader = borrowReader();
-  bool byEmail = nameOrEmail.find('@') != std::string_view::npos;
+  bool byEmail = meansEmail(nameOrEmail);
   auto& query = byEmail ? reader->byEmail : reader->byName;
   query.reset();
   query.bind(1, nameOrEmail);
@@ -402,10 +383,7 @@ void SqliteStore::writeScores(const std::vector<QueuedPost*>& batch) {
   for (const QueuedPost* post : moved) {
     placed.push_back({post->accountId, post->result->account.score, post->nowMs});
   }
-  board_.place(placed);
-  for (QueuedPost* post : batch) {
-    if (post->result) post->result->position = board_.position(post->accountId);
-  }
+  placeAndAnswer(board_, placed, batch);
 }
 
 bool SqliteStore::writeScore(QueuedPost& post) {
@@ -414,17 +392,12 @@ bool SqliteStore::writeScore(QueuedPost& post) {
   if (!select.bind(1, post.accountId).step()) return false;
   Account account = readAccount(select);
   select.reset();
-  ScoreChange change = (*post.rule)(account, resetAt_);
-  bool scoreMoved = change.score != account.score;
+  bool scoreMoved = applyPost(post, account, resetAt_);
   auto& update = *updateScore_;
   update.reset();
-  update.bind(1, post.accountId).bind(2, change.total).bind(3, change.score);
+  update.bind(1, post.accountId).bind(2, account.total).bind(3, account.score);
   update.bind(4, post.nowMs).bind(5, static_cast<int64_t>(scoreMoved)).run();
   update.reset();
-  account.total = change.total;
-  account.score = change.score;
-  account.postedAt = post.nowMs;
-  post.result = PostedScore{std::move(account), resetAt_, 0};
   return scoreMoved;
 }
 
@@ -461,8 +434,7 @@ int64_t SqliteStore::accountCount() {
 int64_t SqliteStore::resetLeaderboard(int64_t nowMs) {
   std::lock_guard lock(writeMutex_);
   followOtherWriters();
-  // Reset moments only move forward, even if the clock went back.
-  int64_t at = std::max(nowMs, resetAt_ + 1);
+  int64_t at = nextResetMoment(nowMs, resetAt_);
   SqliteTransaction transaction(*writer_);
   writer_->prepare("INSERT INTO resets (at) VALUES (?1)").bind(1, at).run();
   writer_->prepare("UPDATE accounts SET score = 0, reached_at = ?1").bind(1, at).run();
@@ -556,16 +528,17 @@ std::optional<SavedGame> SqliteStore::saveById(int64_t accountId, int64_t saveId
   return found;
 }
 
-void SqliteStore::backupTo(const std::string& target) {
-  SqliteDatabase copy(target, true);
+Result<Done> SqliteStore::backupTo(const std::string& target) {
+  auto copy = SqliteDatabase::open(target, true);
+  if (!copy) return Failure{"backup: " + copy.error()};
   auto reader = borrowReader();
-  sqlite3_backup* backup = sqlite3_backup_init(copy.raw(), "main", reader->db.raw(), "main");
-  if (backup == nullptr) throw SqliteError(std::string("backup: ") + sqlite3_errmsg(copy.raw()));
+  sqlite3* into = (*copy)->raw();
+  sqlite3_backup* backup = sqlite3_backup_init(into, "main", reader->db.raw(), "main");
+  if (backup == nullptr) return Failure{std::string("backup: ") + sqlite3_errmsg(into)};
   int result = sqlite3_backup_step(backup, -1);
   sqlite3_backup_finish(backup);
-  if (result != SQLITE_DONE) {
-    throw SqliteError(std::string("backup: ") + sqlite3_errstr(result));
-  }
+  if (result != SQLITE_DONE) return Failure{std::string("backup: ") + sqlite3_errstr(result)};
+  return Done{};
 }
 
 bool SqliteStore::reachable() {

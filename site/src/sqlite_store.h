@@ -21,7 +21,9 @@ namespace olvane::site {
 
 class SqliteStore : public Store {
  public:
-  explicit SqliteStore(const std::string& path);
+  // Opens the file, creating it or bringing its tables up to date, and loads the
+  // ranking; fails on a file that cannot be opened or that a newer program made.
+  static Result<std::unique_ptr<SqliteStore>> open(const std::string& path);
   ~SqliteStore() override;
 
   CreateResult createAccount(const NewAccount& account, int64_t nowMs) override;
@@ -49,10 +51,12 @@ class SqliteStore : public Store {
   std::optional<SavedGame> latestSave(int64_t accountId) override;
   std::vector<SavedGame> listSaves(int64_t accountId) override;
   std::optional<SavedGame> saveById(int64_t accountId, int64_t saveId) override;
-  void backupTo(const std::string& path) override;
+  Result<Done> backupTo(const std::string& path) override;
   bool reachable() override;
 
  private:
+  SqliteStore(std::string path, std::unique_ptr<SqliteDatabase> writer);
+
   struct Reader;
   class Borrowed;
   Borrowed borrowReader();

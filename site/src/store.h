@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/result.h"
 #include "site/src/sliding_limits.h"
 
 namespace olvane::site {
@@ -23,6 +24,12 @@ class StoreUnavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Why a store leaves alone a database that a newer program already moved on.
+inline Failure schemaTooNew(int64_t version) {
+  return {"the database's schema (version " + std::to_string(version) +
+          ") is newer than this program"};
+}
 
 struct Account {
   int64_t id = 0;
@@ -184,7 +191,7 @@ class Store {
   virtual int64_t resetLeaderboard(int64_t nowMs) = 0;
 
   // A consistent copy of everything into a new file, while the site goes on serving.
-  virtual void backupTo(const std::string& path) = 0;
+  virtual Result<Done> backupTo(const std::string& path) = 0;
 
   // Whether the database answers right now (the health check of a proxy in front).
   virtual bool reachable() = 0;

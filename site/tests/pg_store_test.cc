@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "site/src/pg_board_sync.h"
 #include "site/src/pg_limit.h"
 #include "site/src/site.h"
 #include "site/tests/limit_cases.h"
 #include "site/tests/name_cases.h"
+#include "site/tests/opened.h"
 #include "site/tests/save_cases.h"
 #include "site/tests/store_cases.h"
 #include "site/tests/temp_db.h"
@@ -27,7 +29,7 @@ const std::string& conninfo() { return TestPostgres::instance().conninfo(); }
 // An empty database; each store opened on it is one site process.
 struct PgFactory {
   PgFactory() { TestPostgres::instance().wipe(); }
-  std::unique_ptr<Store> open() { return std::make_unique<PgStore>(conninfo()); }
+  std::unique_ptr<Store> open() { return opened(PgStore::open(conninfo())); }
   std::unique_ptr<Limit> limit(Store& store, size_t max, int64_t windowMs) {
     auto& shared = dynamic_cast<PgStore&>(store);
     return std::make_unique<PgLimit>(shared.limitPool(), "posts", max, windowMs);
@@ -58,7 +60,8 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, NameCases, PgFactory);
 
 struct PgLimits {
   PgFactory fresh;
-  PgStore store{conninfo()};
+  std::unique_ptr<PgStore> owned = opened(PgStore::open(conninfo()));
+  PgStore& store = *owned;
   std::unique_ptr<Limit> make(std::string_view kind, size_t max, int64_t windowMs) {
     return std::make_unique<PgLimit>(store.limitPool(), std::string(kind), max, windowMs);
   }
@@ -69,8 +72,10 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Postgres, LimitCases, PgLimits);
 class SharedServer : public testing::Test {
  protected:
   PgFactory fresh_;
-  PgStore first_{conninfo()};
-  PgStore second_{conninfo()};
+  std::unique_ptr<PgStore> firstOwned_ = opened(PgStore::open(conninfo()));
+  PgStore& first_ = *firstOwned_;
+  std::unique_ptr<PgStore> secondOwned_ = opened(PgStore::open(conninfo()));
+  PgStore& second_ = *secondOwned_;
 };
 
 TEST_F(SharedServer, LimitsHoldAcrossProcessesEvenWhenTheyCountAtOnce) {
@@ -228,7 +233,7 @@ TEST(PgSchema, ProcessesStartingTogetherApplyEachMigrationOnce) {
   std::atomic<int> started = 0;
   for (int i = 0; i < 3; ++i) {
     starting.emplace_back([&] {
-      PgStore store(conninfo());
+      opened(PgStore::open(conninfo()));
       ++started;
     });
   }
@@ -238,11 +243,48 @@ TEST(PgSchema, ProcessesStartingTogetherApplyEachMigrationOnce) {
   EXPECT_EQ(connection.exec("SELECT count(*), max(version) FROM schema_version").integer(0, 0), 1);
 }
 
+TEST(BoardAnnouncements, ManyPlacesSplitIntoPayloadsTheServerTakesAndReadBackTheSame) {
+  std::vector<Placed> placed;
+  for (int64_t id = 1; id <= 1000; ++id)
+    placed.push_back({id, id * 1e15 + 0.25, 1'700'000'000'000 + id});
+  auto payloads = placedAnnouncements(placed);
+  EXPECT_GT(payloads.size(), 1U);
+  std::vector<Placed> heard;
+  for (const std::string& payload : payloads) {
+    EXPECT_LT(payload.size(), 8000U);
+    auto announced = readAnnouncement(payload);
+    EXPECT_FALSE(announced.reload || announced.topMayHaveChanged);
+    heard.insert(heard.end(), announced.placed.begin(), announced.placed.end());
+  }
+  ASSERT_EQ(heard.size(), placed.size());
+  for (size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_EQ(heard[i].id, placed[i].id);
+    EXPECT_EQ(heard[i].score, placed[i].score) << "scores go over exactly";
+    EXPECT_EQ(heard[i].reachedAt, placed[i].reachedAt);
+  }
+  auto mixed = readAnnouncement("t;p 7 12.5 99;r");
+  EXPECT_TRUE(mixed.topMayHaveChanged && mixed.reload);
+  ASSERT_EQ(mixed.placed.size(), 1U);
+  EXPECT_EQ(mixed.placed[0].score, 12.5);
+}
+
+TEST(PgSchema, ADatabaseFromANewerProgramIsNotTouched) {
+  PgFactory fresh;
+  opened(PgStore::open(conninfo()));
+  PgConnection connection(conninfo());
+  connection.exec("UPDATE schema_version SET version = 99");
+  auto refused = PgStore::open(conninfo());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "the database's schema (version 99) is newer than this program");
+  EXPECT_EQ(connection.exec("SELECT max(version) FROM schema_version").integer(0, 0), 99);
+}
+
 TEST(PgSchema, ADatabaseFromBeforeSavesGainsThemAndKeepsItsAccounts) {
   PgFactory fresh;
   int64_t id = 0;
   {
-    PgStore store(conninfo());
+    auto storeOpened = opened(PgStore::open(conninfo()));
+    PgStore& store = *storeOpened;
     ASSERT_EQ(store.createAccount({"ancien", "", "", "", "h"}, 1000), CreateResult::kCreated);
     id = store.findAccount("ancien")->id;
     store.changeScore(id, 2000, [](const Account&, int64_t) { return ScoreChange{77, 77}; });
@@ -252,7 +294,8 @@ TEST(PgSchema, ADatabaseFromBeforeSavesGainsThemAndKeepsItsAccounts) {
       .exec(
           "DROP TABLE saves; DROP INDEX accounts_by_name_key; "
           "ALTER TABLE accounts DROP COLUMN name_key; UPDATE schema_version SET version = 1");
-  PgStore store(conninfo());
+  auto storeOpened = opened(PgStore::open(conninfo()));
+  PgStore& store = *storeOpened;
   EXPECT_EQ(store.findAccount("ancien")->total, 77);
   auto stored = store.storeSave(id, {std::nullopt, "PC", "{}", {}}, 3000);
   ASSERT_TRUE(std::holds_alternative<StoredSave>(stored));
@@ -274,13 +317,14 @@ TEST(PgBackup, ABackupRestoresAccountsAndSavesIntoAnEmptyDatabase) {
   int64_t id = 0;
   int64_t latest = 0;
   {
-    PgStore store(conninfo());
+    auto storeOpened = opened(PgStore::open(conninfo()));
+    PgStore& store = *storeOpened;
     ASSERT_EQ(store.createAccount({"a", "", "", "", "h"}, 1000), CreateResult::kCreated);
     id = store.findAccount("a")->id;
     SaveUpload upload{std::nullopt, "PC", R"({"total":5})", {5, 5, 0, 0, 0, 0, 0}};
     upload.basedOn = std::get<StoredSave>(store.storeSave(id, upload, 3000)).id;
     latest = std::get<StoredSave>(store.storeSave(id, upload, 4000)).id;
-    store.backupTo(dump);
+    ASSERT_TRUE(store.backupTo(dump));
   }
   {
     PgConnection server(conninfo());
@@ -292,7 +336,8 @@ TEST(PgBackup, ABackupRestoresAccountsAndSavesIntoAnEmptyDatabase) {
                    "dbname=restored");
   ASSERT_EQ(std::system(("pg_restore --exit-on-error --dbname '" + restored + "' " + dump).c_str()),
             0);
-  PgStore copy(restored);
+  auto copyOpened = opened(PgStore::open(restored));
+  PgStore& copy = *copyOpened;
   EXPECT_EQ(copy.findAccount("a")->id, id);
   EXPECT_EQ(copy.listSaves(id).size(), 2U);
   EXPECT_EQ(copy.latestSave(id)->record, R"({"total":5})");
@@ -305,7 +350,8 @@ TEST(PgBackup, ABackupRestoresAccountsAndSavesIntoAnEmptyDatabase) {
 
 TEST(PgOutage, AStoppedDatabaseAnswers503AndTheSiteServesAgainOnceItIsBack) {
   PgFactory fresh;
-  PgStore store(conninfo());
+  std::unique_ptr<PgStore> owned = opened(PgStore::open(conninfo()));
+  PgStore& store = *owned;
   Site site(store, {});
   auto health = [&] { return site.handle({"GET", "/api/health", {}, "", "127.0.0.1"}).status; };
   ASSERT_EQ(store.createAccount({"a", "", "", "", "h"}, 1000), CreateResult::kCreated);
@@ -326,7 +372,8 @@ TEST(PgOutage, AStoppedDatabaseAnswers503AndTheSiteServesAgainOnceItIsBack) {
   EXPECT_EQ(store.changeScore(a, 3000, keep)->position, 1);
   EXPECT_EQ(store.findAccount("a")->score, 7);
   // A change made elsewhere still reaches this process: it listens again.
-  PgStore other(conninfo());
+  auto otherOpened = opened(PgStore::open(conninfo()));
+  PgStore& other = *otherOpened;
   other.createAccount({"b", "", "", "", "h"}, 4000);
   other.changeScore(other.findAccount("b")->id, 5000, [](const Account&, int64_t) {
     return ScoreChange{9, 9};
@@ -336,7 +383,8 @@ TEST(PgOutage, AStoppedDatabaseAnswers503AndTheSiteServesAgainOnceItIsBack) {
 
 TEST(PgOutage, OnceTheDatabaseIsBackTheVeryFirstRequestsAreServed) {
   PgFactory fresh;
-  PgStore store(conninfo());
+  std::unique_ptr<PgStore> owned = opened(PgStore::open(conninfo()));
+  PgStore& store = *owned;
   ASSERT_EQ(store.createAccount({"a", "", "", "", "h"}, 1000), CreateResult::kCreated);
   int64_t a = store.findAccount("a")->id;
   auto keep = [](const Account& stored, int64_t) { return ScoreChange{stored.total, 7}; };

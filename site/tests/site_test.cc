@@ -11,6 +11,7 @@
 
 #include "site/src/secrets.h"
 #include "site/src/sqlite_store.h"
+#include "site/tests/opened.h"
 #include "site/tests/temp_db.h"
 
 namespace olvane::site {
@@ -31,7 +32,8 @@ class Routes : public testing::Test {
   static inline std::string* passwordHash_ = nullptr;
 
   TempFolder folder_;
-  SqliteStore store_{folder_.file("site.db")};
+  std::unique_ptr<SqliteStore> owned_ = opened(SqliteStore::open(folder_.file("site.db")));
+  SqliteStore& store_ = *owned_;
   int64_t now_ = kStart;
   Site site_{store_, config()};
 
@@ -416,7 +418,8 @@ TEST_F(Routes, TheHealthCheckAnswers200WhileTheDatabaseAnswers) {
 
 TEST(BehindProxy, PerAddressLimitsCountTheAddressTheLocalProxyNames) {
   TempFolder folder;
-  SqliteStore store(folder.file("site.db"));
+  auto opening = opened(SqliteStore::open(folder.file("site.db")));
+  SqliteStore& store = *opening;
   for (bool behindProxy : {false, true}) {
     SiteConfig settings;
     settings.signUpsPerHour = 1;

@@ -241,6 +241,26 @@ TYPED_TEST_P(StoreCases, ChangesMadeByAnotherProcessAreSeen) {
   })) << "a profile changed elsewhere reaches the cached top";
 }
 
+TYPED_TEST_P(StoreCases, AProfileChangeShowsInTheTopAndAnUnknownNameKeepsTheTopAsItWas) {
+  auto& store = this->store_;
+  this->setScore(this->create("a"), 10, 2000);
+  // Once this process has heard back about its own changes, where a store
+  // announces them.
+  std::shared_ptr<const std::vector<LeaderEntry>> before;
+  ASSERT_TRUE(eventually([&] {
+    before = store.top(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return store.top(10) == before;
+  }));
+  EXPECT_FALSE(store.setProfile("personne", "Qui", ""));
+  EXPECT_EQ(store.top(10), before) << "nothing changed: the same snapshot is handed out";
+  EXPECT_TRUE(store.setProfile("A", "Alice", "https://example.fr/a.png"));
+  auto after = store.top(10);
+  ASSERT_EQ(after->size(), 1U);
+  EXPECT_EQ((*after)[0].displayName, "Alice");
+  EXPECT_EQ((*after)[0].avatarUrl, "https://example.fr/a.png");
+}
+
 REGISTER_TYPED_TEST_SUITE_P(StoreCases, NamesAreUniqueWithoutLetterCaseAndFoundByNameOrEmail,
                             ValuesThatLookLikeSqlAreStoredAsTheyAre,
                             TopAndPositionsFollowEveryScoreChange,
@@ -249,6 +269,7 @@ REGISTER_TYPED_TEST_SUITE_P(StoreCases, NamesAreUniqueWithoutLetterCaseAndFoundB
                             AResetZeroesScoresKeepsTotalsAndOnlyMovesForward,
                             PostsForOneAccountInOneBatchApplyInTurnAndUnknownAccountsGetNothing,
                             APostByTokenCountsAgainstItsLimitAndAnUnknownTokenChangesNothing,
-                            ChangesMadeByAnotherProcessAreSeen);
+                            ChangesMadeByAnotherProcessAreSeen,
+                            AProfileChangeShowsInTheTopAndAnUnknownNameKeepsTheTopAsItWas);
 
 }  // namespace olvane::site

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "site/src/sqlite_store.h"
+#include "site/tests/opened.h"
 #include "site/tests/temp_db.h"
 
 namespace olvane::site {
@@ -14,7 +15,8 @@ namespace olvane::site {
 class SqliteStoreTest : public testing::Test {
  protected:
   TempFolder folder_;
-  SqliteStore store_{folder_.file("site.db")};
+  std::unique_ptr<SqliteStore> owned_ = opened(SqliteStore::open(folder_.file("site.db")));
+  SqliteStore& store_ = *owned_;
 
   int64_t create(const std::string& name, const std::string& email = "") {
     EXPECT_EQ(store_.createAccount({name, email, "", "", "hash"}, 1000), CreateResult::kCreated);

@@ -3,6 +3,7 @@
 #include "site/src/leaderboard.h"
 #include "site/src/sqlite_store.h"
 #include "site/tests/name_cases.h"
+#include "site/tests/opened.h"
 #include "site/tests/save_cases.h"
 #include "site/tests/store_cases.h"
 #include "site/tests/store_fixture.h"
@@ -14,7 +15,7 @@ namespace {
 // A fresh file in a folder of its own; each store opened on it is one process.
 struct SqliteFactory {
   TempFolder folder;
-  std::unique_ptr<Store> open() { return std::make_unique<SqliteStore>(folder.file("site.db")); }
+  std::unique_ptr<Store> open() { return opened(SqliteStore::open(folder.file("site.db"))); }
   std::unique_ptr<Limit> limit(Store&, size_t max, int64_t windowMs) {
     return inMemoryLimit("posts", max, windowMs);
   }
@@ -62,8 +63,9 @@ TEST_F(SqliteStoreTest, ABackupHoldsEverythingAndOpensOnItsOwn) {
   auto first = std::get<StoredSave>(store_.storeSave(a, upload, 3000));
   upload.basedOn = first.id;
   auto second = std::get<StoredSave>(store_.storeSave(a, upload, 4000));
-  store_.backupTo(folder_.file("copy.db"));
-  SqliteStore copy(folder_.file("copy.db"));
+  ASSERT_TRUE(store_.backupTo(folder_.file("copy.db")));
+  auto opening = opened(SqliteStore::open(folder_.file("copy.db")));
+  SqliteStore& copy = *opening;
   EXPECT_EQ(copy.findAccount("a@example.fr")->total, 1234);
   EXPECT_EQ(copy.position(a), 1);
   EXPECT_EQ(copy.listSaves(a).size(), 2U);
@@ -79,7 +81,8 @@ TEST(SqliteSchema, AFileFromBeforeSavesGainsThemAndKeepsItsAccounts) {
   std::string file = folder.file("site.db");
   int64_t id = 0;
   {
-    SqliteStore store(file);
+    auto opening = opened(SqliteStore::open(file));
+    SqliteStore& store = *opening;
     ASSERT_EQ(store.createAccount({"ancien", "", "", "", "h"}, 1000), CreateResult::kCreated);
     id = store.findAccount("ancien")->id;
     store.changeScore(id, 2000, [](const Account&, int64_t) { return ScoreChange{77, 77}; });
@@ -91,7 +94,8 @@ TEST(SqliteSchema, AFileFromBeforeSavesGainsThemAndKeepsItsAccounts) {
         "DROP TABLE saves; DROP INDEX accounts_by_name_key; "
         "ALTER TABLE accounts DROP COLUMN name_key; PRAGMA user_version = 0");
   }
-  SqliteStore store(file);
+  auto opening = opened(SqliteStore::open(file));
+  SqliteStore& store = *opening;
   EXPECT_EQ(store.findAccount("ancien")->total, 77);
   SaveUpload upload{std::nullopt, "PC", "{}", {}};
   auto stored = store.storeSave(id, upload, 3000);
@@ -106,9 +110,26 @@ TEST(SqliteSchema, AFileFromBeforeSavesGainsThemAndKeepsItsAccounts) {
 TEST(SqliteSchema, AFileFromANewerProgramIsNotTouched) {
   TempFolder folder;
   std::string file = folder.file("site.db");
-  { SqliteStore store(file); }
+  opened(SqliteStore::open(file));
   SqliteDatabase(file, false).exec("PRAGMA user_version = 99");
-  EXPECT_THROW(SqliteStore store(file), SqliteError);
+  auto refused = SqliteStore::open(file);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "the database's schema (version 99) is newer than this program");
+  auto version = SqliteDatabase(file, false).prepare("PRAGMA user_version");
+  version.step();
+  EXPECT_EQ(version.integer(0), 99);
+}
+
+TEST(SqliteSchema, AFileThatCannotBeOpenedOrABackupThatCannotBeWrittenSaysWhy) {
+  TempFolder folder;
+  auto missing = SqliteStore::open(folder.file("no-such-folder/site.db"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().rfind("cannot open " + folder.file("no-such-folder/site.db"), 0), 0U)
+      << missing.error();
+  auto store = opened(SqliteStore::open(folder.file("site.db")));
+  auto backup = store->backupTo(folder.file("no-such-folder/copy.db"));
+  ASSERT_FALSE(backup);
+  EXPECT_EQ(backup.error().rfind("backup: cannot open ", 0), 0U) << backup.error();
 }
 
 }  // namespace
