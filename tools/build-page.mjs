@@ -3,12 +3,16 @@
 // account site's address and name are fixed here; without them the page talks to
 // the local development site.
 //   node tools/build-page.mjs --out build/page [--api-url https://… --site-name …]
+// With --for-site, the page the account site itself serves at /jouer/, which talks
+// to the site it comes from (tools/page-for-site.mjs), with the drawn icons:
+//   node tools/build-page.mjs --for-site --icons build/icons --out build/page-site [--site-name …]
 import { build } from "esbuild";
 import { mkdir, readFile, writeFile, copyFile } from "node:fs/promises";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { LOCAL_SITE } from "../online/site.js";
+import { writePageForSite } from "./page-for-site.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const { values } = parseArgs({
@@ -16,15 +20,19 @@ const { values } = parseArgs({
     out: { type: "string", default: "build/page" },
     "api-url": { type: "string", default: "" },
     "site-name": { type: "string", default: "" },
+    "for-site": { type: "boolean", default: false },
+    icons: { type: "string", default: "build/icons" },
   },
 });
+const forSite = values["for-site"] ?? false;
 const out = resolve(values.out ?? "build/page");
 const site = {
-  url: values["api-url"] || LOCAL_SITE.url,
+  // The site's own page calls the address it was loaded from.
+  url: forSite ? "" : values["api-url"] || LOCAL_SITE.url,
   name: values["site-name"] || LOCAL_SITE.name,
 };
 // Paths are appended to the address as they are: it must be a bare origin.
-if (!/^https?:\/\/[^/?#\s]+$/.test(site.url)) {
+if (!forSite && !/^https?:\/\/[^/?#\s]+$/.test(site.url)) {
   console.error(
     `build-page: --api-url must be http(s)://host[:port] without a path, not "${site.url}"`,
   );
@@ -43,7 +51,10 @@ const result = await build({
   minifySyntax: true,
   legalComments: "none",
   logLevel: "warning",
-  define: { "globalThis.OLVANE_SITE": JSON.stringify(site) },
+  define: {
+    "globalThis.OLVANE_SITE": JSON.stringify(site),
+    "globalThis.OLVANE_WEB_APP": JSON.stringify(forSite),
+  },
 });
 
 /** @param {string} ext */
@@ -54,6 +65,21 @@ const output = (ext) =>
     .join("");
 
 const template = await readFile(join(root, "ui/index.html"), "utf8");
+if (forSite) {
+  const written = await writePageForSite({
+    root,
+    out,
+    template,
+    script: output(".js").trim(),
+    styles: output(".css").trim(),
+    icons: resolve(values.icons ?? "build/icons"),
+  });
+  console.log(
+    `page for the site: ${out}, release ${written.version}, ${written.files.length} files, ` +
+      `${written.compressed} bytes in brotli`,
+  );
+  process.exit(0);
+}
 // Function replacers: the bundle may contain "$&" and similar sequences.
 const page = template
   .replace("/*STYLES*/", () => output(".css").trim())

@@ -201,7 +201,7 @@ constexpr std::array kExtensions = {
     Extension{"woff", "font/woff"},        Extension{"woff2", "font/woff2"},
     Extension{"ttf", "font/ttf"},          Extension{"otf", "font/otf"},
     Extension{"pdf", "application/pdf"},   Extension{"zip", "application/zip"},
-    Extension{"wasm", "application/wasm"},
+    Extension{"wasm", "application/wasm"}, Extension{"webmanifest", "application/manifest+json"},
 };
 
 }  // namespace

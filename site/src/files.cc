@@ -25,8 +25,6 @@ std::string_view contentTypeOf(std::string_view name) {
   return "application/octet-stream";
 }
 
-HttpResponse notFound() { return textError(404, "Fichier introuvable."); }
-
 // The file `name` of `folder` once every link on the way is resolved, when that is a
 // regular file inside the folder (as resolved too). A link among the releases such as
 // olvane-latest.zip may name another file of the folder; one leading out is refused.
@@ -54,11 +52,19 @@ std::optional<std::string> safeFileName(std::string_view segment) {
 
 }  // namespace
 
+HttpResponse fileNotFound() { return textError(404, "Fichier introuvable."); }
+
+std::optional<std::filesystem::path> fileInFolder(const std::string& folder,
+                                                  std::string_view segment) {
+  auto name = safeFileName(segment);
+  if (!name) return std::nullopt;
+  return regularFile(folder, *name);
+}
+
 HttpResponse serveFile(const std::string& folder, std::string_view segment, FileKind kind) {
   auto name = safeFileName(segment);
-  if (!name) return notFound();
-  auto path = regularFile(folder, *name);
-  if (!path) return notFound();
+  auto path = name ? regularFile(folder, *name) : std::nullopt;
+  if (!path) return fileNotFound();
   HttpResponse response{200, std::string(contentTypeOf(*name)), "", path->string(), {}};
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
   if (kind == FileKind::kPicture) {

@@ -3,6 +3,8 @@
 // one file of one folder; nothing outside that folder can be reached.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,13 @@
 namespace olvane::site {
 
 enum class FileKind { kPicture, kPackage };
+
+// The file that a request's last path segment (still percent-encoded) names directly
+// inside `folder`, once every link on the way is resolved, when that is a regular
+// file inside the folder; nothing for anything else, which is answered as missing.
+std::optional<std::filesystem::path> fileInFolder(const std::string& folder,
+                                                  std::string_view segment);
+HttpResponse fileNotFound();
 
 // `segment` is the request's last path segment, still percent-encoded.
 HttpResponse serveFile(const std::string& folder, std::string_view segment, FileKind kind);

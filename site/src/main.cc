@@ -122,6 +122,7 @@ int serveSite(Store& store, const CommandLine& line) {
   config.origins = line.origins;
   config.releasesDir = line.releasesDir;
   config.filesDir = line.filesDir;
+  config.gameDir = line.gameDir;
   config.behindProxy = line.behindProxy;
   config.postsPerMinute = static_cast<size_t>(line.postsPerMinute);
   config.savesPerMinute = static_cast<size_t>(line.savesPerMinute);

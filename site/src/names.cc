@@ -13,8 +13,8 @@ namespace olvane::site {
 namespace {
 
 // First path segments the site uses itself: nobody may be named after them.
-constexpr std::array<std::string_view, 6> kReserved = {"api",      "inscription", "telechargements",
-                                                       "site.css", "favicon.ico", "robots.txt"};
+constexpr std::array<std::string_view, 7> kReserved = {
+    "api", "inscription", "telechargements", "jouer", "site.css", "favicon.ico", "robots.txt"};
 
 bool sameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -57,6 +57,8 @@ Options of serve:
   --releases DIR      serves DIR/maj.json at /telechargements/maj.json and the packages
                       beside it at /telechargements/NAME (204 while there is no maj.json)
   --files DIR         serves the pictures of DIR at /api/files/NAME (avatars)
+  --game DIR          serves the game for browsers and phones from DIR at /jouer/ (the
+                      build's page-site folder; the package installs it)
   --origin ORIGIN     a web origin allowed to call the API; repeat for several. Default:
                       olvane://app (the desktop game) and http://127.0.0.1:8080 (browser mode)
   --token-days N      days a sign-in token lasts ()" +
@@ -142,6 +144,8 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
       line.releasesDir = value;
     } else if (arg == "--files") {
       line.filesDir = value;
+    } else if (arg == "--game") {
+      line.gameDir = value;
     } else if (arg == "--origin") {
       if (value == "*" || value.empty()) return Failure{"--origin needs one exact origin"};
       customOrigins = true;

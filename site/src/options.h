@@ -20,6 +20,7 @@ struct CommandLine {
   ListenOptions listen;
   std::string releasesDir;
   std::string filesDir;
+  std::string gameDir;
   std::vector<std::string> origins;
   int tokenDays = static_cast<int>(SiteConfig{}.tokenLifetimeMs / kDayMs);
   int postsPerMinute = static_cast<int>(SiteConfig{}.postsPerMinute);

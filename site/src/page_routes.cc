@@ -29,7 +29,7 @@ HttpResponse home(SiteContext& site) {
   // The same top as the game's leaderboard, so that both share the cached one.
   auto top = site.store.top(kTopSize);
   size_t shown = std::min<size_t>(top->size(), kHomeTopSize);
-  return homePage({top->data(), shown}, site.store.accountCount());
+  return homePage({top->data(), shown}, site.store.accountCount(), !site.config.gameDir.empty());
 }
 
 HttpResponse profile(SiteContext& site, const std::string& name) {

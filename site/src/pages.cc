@@ -111,11 +111,16 @@ bool isPictureAddress(std::string_view address) {
          address.starts_with("/api/files/");
 }
 
-HttpResponse homePage(std::span<const LeaderEntry> best, int64_t accounts) {
+HttpResponse homePage(std::span<const LeaderEntry> best, int64_t accounts, bool gameServed) {
   std::string content = "<h1>Classement</h1>\n<p class=\"sous\">" +
                         formatOlvane(static_cast<double>(accounts)) +
                         (accounts < 2 ? " compte" : " comptes") +
                         " · l’olvane gagnée depuis le début de la saison</p>\n";
+  if (gameServed) {
+    content +=
+        "<p><a class=\"lien\" href=\"/jouer/\">Jouer dans ton navigateur</a> "
+        "<span class=\"note\">· sur ordinateur ou sur téléphone</span></p>\n";
+  }
   if (best.empty()) {
     content += "<p class=\"note\">Personne dans le classement pour le moment.</p>\n";
   } else {

@@ -18,7 +18,8 @@ struct SignUpForm {
   std::string displayName;
 };
 
-HttpResponse homePage(std::span<const LeaderEntry> best, int64_t accounts);
+// `gameServed`: the site serves the game at /jouer/, which the page links to.
+HttpResponse homePage(std::span<const LeaderEntry> best, int64_t accounts, bool gameServed);
 HttpResponse profilePage(const Account& account, int64_t position);
 HttpResponse signUpPage(const SignUpForm& form, std::string_view error);
 HttpResponse signUpDonePage(const std::string& name);

@@ -4,6 +4,7 @@
 #include "site/src/answers.h"
 #include "site/src/cors.h"
 #include "site/src/files.h"
+#include "site/src/game_files.h"
 #include "site/src/leaderboard_route.h"
 #include "site/src/page_routes.h"
 #include "site/src/pages.h"
@@ -121,6 +122,12 @@ HttpResponse Site::route(const HttpRequest& request, const std::vector<std::stri
     if (!reads) return methodNotAllowed("GET");
     if (segments[1] == "maj.json") return serveManifest(config.releasesDir);
     return serveFile(config.releasesDir, segments[1], FileKind::kPackage);
+  }
+  if (segments[0] == "jouer" && !config.gameDir.empty()) {
+    if (!reads) return methodNotAllowed("GET");
+    if (segments.size() == 1) return gameWithSlash();
+    if (segments.size() == 2) return serveGame(config.gameDir, request, segments[1]);
+    return pageNotFound();
   }
   if (segments.size() != 1) return pageNotFound();
   const std::string& first = segments[0];

@@ -33,6 +33,8 @@ struct SiteConfig {
   std::string releasesDir;
   // Where the pictures under /api/files/ live; empty for none.
   std::string filesDir;
+  // The game's page for browsers, served at /jouer/; empty for none.
+  std::string gameDir;
   int64_t tokenLifetimeMs = 30 * kDayMs;
   size_t postsPerMinute = 6;
   // Saved games one account may upload a minute.

@@ -1,8 +1,10 @@
 // The background video behind the whole screen: the current rank's kept video, or
-// "fonds/<rank>.mp4" beside the page, or black. It shows only while it plays.
+// "fonds/<rank>.mp4" beside the page, or black. It shows only while it plays. The
+// site serves no videos beside its page: there, only the player's own are played.
 import { S } from "../../game/state.js";
 import { byId, setText } from "../screen/dom.js";
 import { clip } from "./store.js";
+import { WEB_APP } from "../web/app.js";
 
 const video = () => /** @type {HTMLVideoElement} */ (byId("bg"));
 
@@ -50,7 +52,12 @@ export async function setBg(i, force = false) {
   if (kept) {
     bgURL = URL.createObjectURL(kept);
     bg.src = bgURL;
-  } else bg.src = `fonds/${i}.mp4`;
+  } else if (!WEB_APP) bg.src = `fonds/${i}.mp4`;
+  else {
+    bg.removeAttribute("src");
+    bg.load();
+    return;
+  }
   bg.load();
   // A refusal (no user gesture yet, or the load cut the request short) waits for the
   // next press anywhere on the page; a second refusal is ignored.

@@ -1,5 +1,5 @@
-// Draws the game's icon at every size the desktop asks for, and once as SVG for
-// any other: a lime card with a dark "O" on the page's near-black. Writes the C++
+// Draws the game's icon at every size the desktop and the web app ask for, and once
+// as SVG for any other: a lime card with a dark "O" on the page's near-black. Writes the C++
 // source that compiles the PNGs into the program. Run by the build: draw_icons
 // OUTDIR.
 #include <cairo-svg.h>
@@ -15,7 +15,11 @@
 
 namespace {
 
-constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 192, 256, 512};
+
+// The window's icon group; 128 is drawn for the desktop's menus, 192 and 512 for
+// the web app the account site serves.
+bool inWindowGroup(int size) { return size != 128 && size != 192 && size != 512; }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_new_sub_path(cr);
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
     cairo_surface_destroy(surface);
     std::ifstream png(path, std::ios::binary);
     std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(png), {});
-    if (size == 128) continue;  // installed for the desktop, not in the window's group
+    if (!inWindowGroup(size)) continue;
     std::string name = "kIcon" + std::to_string(size);
     source << "static const unsigned char " << name << "[] = {";
     for (size_t i = 0; i < bytes.size(); ++i) {
