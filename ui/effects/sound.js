@@ -1,6 +1,7 @@
 // Every sound of the game is synthesized: one oscillator note with an instant attack
 // and an exponential decay, or a short run of such notes.
 import { S } from "../../game/state.js";
+import { WEB_APP } from "../web/app.js";
 
 /** @typedef {import("../../game/present.js").SoundName} SoundName */
 /** @typedef {"square" | "triangle" | "sawtooth" | "sine"} Wave */
@@ -11,6 +12,40 @@ import { S } from "../../game/state.js";
 let actx = null;
 
 /**
+ * In a browser, the page may start its sound only once the player has pressed
+ * something; a touch screen allows it only as the finger lifts, after the card has
+ * taken the press. A note asked for before that waits for the lift, and plays then
+ * if it comes soon enough, so that the first tap is heard. The desktop program
+ * plays its sounds from the start.
+ * @type {{ play: () => void, at: number } | null}
+ */
+let held = null;
+/** A held note older than this at the lift is dropped, ms. */
+const HOLD_MS = 1000;
+const GESTURES = ["pointerup", "touchend", "keydown", "click"];
+
+const soundAllowed = () =>
+  !WEB_APP ||
+  /** @type {{ userActivation?: { hasBeenActive: boolean } }} */ (navigator).userActivation
+    ?.hasBeenActive !== false;
+
+/** @param {() => void} play */
+function holdUntilAllowed(play) {
+  if (!held) {
+    for (const type of GESTURES) addEventListener(type, release, { capture: true });
+  }
+  held = { play, at: performance.now() };
+}
+
+function release() {
+  if (!soundAllowed() || !held) return;
+  for (const type of GESTURES) removeEventListener(type, release, { capture: true });
+  const { play, at } = held;
+  held = null;
+  if (performance.now() - at < HOLD_MS) play();
+}
+
+/**
  * Plays one note. Muted, unsupported or failing audio is silent; the game goes on.
  * @param {number} freq Hz
  * @param {number} dur seconds
@@ -19,6 +54,10 @@ let actx = null;
  */
 export function bip(freq, dur, type = "square", vol = 0.04) {
   if (S.muted) return;
+  if (!soundAllowed()) {
+    holdUntilAllowed(() => bip(freq, dur, type, vol));
+    return;
+  }
   try {
     actx ??= new AudioContext();
     if (actx.state === "suspended") actx.resume().catch(() => {});
