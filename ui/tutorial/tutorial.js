@@ -13,6 +13,13 @@ const GAP = 24;
 /** The card keeps this far from the window's edges, px. */
 const EDGE = 12;
 
+/**
+ * The card appears where it goes, and glides only from one step's place to the
+ * next: gliding in from the window's corner, it would cross what the player is
+ * pressing (on a phone, the card) and take those presses.
+ */
+let arriving = true;
+
 /** @param {number} i */
 export function showTuto(i) {
   const step = TUTO[i];
@@ -23,6 +30,7 @@ export function showTuto(i) {
   byId("tutofill").style.width = `${((i + 1) / TUTO.length) * 100}%`;
   byId("spot").classList.add("on");
   const card = byId("tuto");
+  if (!card.classList.contains("on")) arriving = true;
   card.classList.add("on");
   setShown(card, true);
   // The focus stays where the player is: the new step is said instead.
@@ -98,6 +106,11 @@ export function placeTuto() {
     { w: card.offsetWidth, h: card.offsetHeight },
     { width: window.innerWidth, height: window.innerHeight },
   );
+  if (arriving) {
+    arriving = false;
+    card.style.transitionProperty = "opacity";
+    requestAnimationFrame(() => requestAnimationFrame(() => (card.style.transitionProperty = "")));
+  }
   card.style.left = `${x}px`;
   card.style.top = `${top}px`;
 }
