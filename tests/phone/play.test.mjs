@@ -14,12 +14,12 @@ test("a first game by taps: each tap on the card counts and sounds, the tabs swi
   const { page, context, errors } = await phones.open({ viewport: PHONES.small });
   await page.evaluate(() => {
     // Counts the notes the page starts, from here on.
-    const w = /** @type {any} */ (window);
+    const w = /** @type {{ __notes?: number }} */ (window);
     w.__notes = 0;
     const start = OscillatorNode.prototype.start;
-    OscillatorNode.prototype.start = function (...args) {
-      w.__notes += 1;
-      return start.apply(this, args);
+    OscillatorNode.prototype.start = function (/** @type {number | undefined} */ when) {
+      w.__notes = (w.__notes ?? 0) + 1;
+      return start.call(this, when);
     };
   });
   await tap(page, "#cnxskip");
@@ -28,7 +28,10 @@ test("a first game by taps: each tap on the card counts and sounds, the tabs swi
   await tap(page, "#card");
   await page.waitForTimeout(100);
   assert.ok(
-    await page.evaluate(() => /** @type {any} */ (window).__notes >= 1),
+    await page.evaluate(() => {
+      const counted = /** @type {{ __notes?: number }} */ (window).__notes;
+      return (counted ?? 0) >= 1;
+    }),
     "the first tap is heard",
   );
   for (let i = 0; i < 29; i++) await tap(page, "#card");
