@@ -64,7 +64,7 @@ export function wireForm() {
       "et ton score repart dans le classement.",
   );
   // The browser's own check keeps both fields filled; a name of spaces passes it.
-  byId("cnxform").addEventListener("submit", () => void soumets());
+  byId("cnxfields").addEventListener("submit", () => void soumets());
   byId("cnxskip").addEventListener("click", () => {
     cache();
     store(OFFLINE_KEY, "1");

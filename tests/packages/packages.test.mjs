@@ -518,6 +518,10 @@ test("the site installs as a service with its user, data and settings, serves wi
     writeFileSync(`${DATA}/releases/maj.json`, '{"version":"9.9.9"}\n');
     const manifest = await request(`http://127.0.0.1:${port}`, "/telechargements/maj.json");
     assert.deepEqual([manifest.status, manifest.text], [200, '{"version":"9.9.9"}\n']);
+    // The game the package installs is served at /jouer/.
+    const game = await request(`http://127.0.0.1:${port}`, "/jouer/");
+    assert.equal(game.status, 200);
+    assert.match(game.text, /<script src="olvane\.[0-9a-f]{10}\.js"><\/script>/);
   } finally {
     assert.equal(await site.stop(), 0, site.output());
   }

@@ -224,9 +224,10 @@ function signIn() {
   const mdp = /** @type {HTMLInputElement} */ (el("input", { id: "cnxmdp" }));
   Object.assign(mdp, { type: "password", placeholder: "mot de passe", maxLength: 200 });
   Object.assign(mdp, { required: true, autocomplete: "current-password", name: "password" });
+  // A form may not be a dialog: the dialog holds it, and lays out its fields itself.
   const form = el(
     "form",
-    { id: "cnxform", attrs: { ...modal("cnxh"), "aria-describedby": "cnxsous" } },
+    { id: "cnxfields" },
     el("div", { id: "cnxh", cls: "h", text: "CONNEXION" }),
     el("div", { id: "cnxsous", cls: "sous" }),
     id,
@@ -236,7 +237,12 @@ function signIn() {
     el("button", { id: "cnxskip", text: "jouer sans compte", type: "button" }),
   );
   form.addEventListener("submit", (event) => event.preventDefault());
-  return el("div", { id: "cnx", cls: "overlay" }, form);
+  const dialog = el(
+    "div",
+    { id: "cnxform", attrs: { ...modal("cnxh"), "aria-describedby": "cnxsous" } },
+    form,
+  );
+  return el("div", { id: "cnx", cls: "overlay" }, dialog);
 }
 
 /**

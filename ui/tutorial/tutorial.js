@@ -14,9 +14,10 @@ const GAP = 24;
 const EDGE = 12;
 
 /**
- * The card appears where it goes, and glides only from one step's place to the
- * next: gliding in from the window's corner, it would cross what the player is
- * pressing (on a phone, the card) and take those presses.
+ * The card and the spotlight appear where they go, and glide only from one step's
+ * place to the next: gliding in from the window's corner, the card would cross
+ * what the player is pressing (on a phone, the card) and take those presses, and
+ * the page would shift under the player's eyes.
  */
 let arriving = true;
 
@@ -95,22 +96,25 @@ export function placeTuto() {
   // A target without a box (the list with the panel hidden) cannot be lit.
   if (!target || target.getClientRects().length === 0) return;
   const r = target.getBoundingClientRect();
+  const card = byId("tuto");
+  if (arriving) {
+    arriving = false;
+    const gliding = [card.style, byId("spot").style];
+    for (const style of gliding) style.transitionProperty = "opacity";
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => gliding.forEach((style) => (style.transitionProperty = ""))),
+    );
+  }
   const spot = byId("spot").style;
   spot.left = `${r.left - PAD}px`;
   spot.top = `${r.top - PAD}px`;
   spot.width = `${r.width + 2 * PAD}px`;
   spot.height = `${r.height + 2 * PAD}px`;
-  const card = byId("tuto");
   const { x, top } = cardPlace(
     r,
     { w: card.offsetWidth, h: card.offsetHeight },
     { width: window.innerWidth, height: window.innerHeight },
   );
-  if (arriving) {
-    arriving = false;
-    card.style.transitionProperty = "opacity";
-    requestAnimationFrame(() => requestAnimationFrame(() => (card.style.transitionProperty = "")));
-  }
   card.style.left = `${x}px`;
   card.style.top = `${top}px`;
 }
