@@ -1,14 +1,18 @@
-// The page the site serves, after one visit: it starts and plays with no network,
-// saves on the phone, and takes a new release at the next start, never in the
-// middle of a game. And its files as they leave the site.
+// The page the site serves: a phone's browser offers to install it; after one
+// visit it starts and plays with no network, saves on the phone, and takes a new
+// release at the next start, never in the middle of a game. And its files as they
+// leave the site.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
+import { chromium } from "playwright-core";
 import { execFile } from "node:child_process";
-import { readFile, readdir, rm } from "node:fs/promises";
+import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { request } from "node:http";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { shownOlvane, startPhoneSite, tap } from "./phone.mjs";
+import { CHROMIUM, CHROMIUM_ARGS } from "../page/browser.mjs";
+import { PHONES, shownOlvane, startPhoneSite, tap } from "./phone.mjs";
 
 /** @type {Awaited<ReturnType<typeof startPhoneSite>>} */
 let phones;
@@ -48,6 +52,35 @@ const keptForOffline = (page) =>
  */
 const runningRelease = (page) =>
   page.evaluate(() => document.querySelector("script[src]")?.getAttribute("src"));
+
+test("a phone's browser offers to install the game, under its French name", async () => {
+  // A profile of its own: a browser offers no installation in a private window.
+  const profile = await mkdtemp(join(tmpdir(), "olvane-profile-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    args: CHROMIUM_ARGS,
+    viewport: PHONES.large,
+    isMobile: true,
+    hasTouch: true,
+  });
+  try {
+    const page = await context.newPage();
+    await page.goto(phones.address);
+    await keptForOffline(page);
+    const browser = await context.newCDPSession(page);
+    const { installabilityErrors } = await browser.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, []);
+    const { data } = await browser.send("Page.getAppManifest");
+    const manifest = JSON.parse(data ?? "{}");
+    assert.deepEqual(
+      [manifest.name, manifest.lang, manifest.display, manifest.start_url],
+      ["Olvane", "fr", "standalone", "./"],
+    );
+  } finally {
+    await context.close();
+    await rm(profile, { recursive: true, force: true });
+  }
+});
 
 test("after one visit the game starts with no network, plays and saves", async () => {
   const { page, context, errors } = await phones.open({ record: { olvane: 5, clicks: 5 } });
