@@ -1,8 +1,9 @@
 // Two olvane-site processes on one PostgreSQL behind nginx, as the README sets
-// them up: one leaderboard, one set of limits and tokens, and a database stopped
-// and started again.
+// them up: one leaderboard, one set of limits and tokens, the game at /jouer/, and
+// a database stopped and started again.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
+import { resolve } from "node:path";
 import { request } from "../e2e/harness.mjs";
 import { startCluster } from "./cluster.mjs";
 
@@ -49,7 +50,7 @@ let cluster;
 before(async () => {
   cluster = await startCluster({
     accounts: ["alice", "bob"].map((name) => ({ name, password: PASSWORD })),
-    args: ["--quiet"],
+    args: ["--quiet", "--game", resolve(process.env.OLVANE_PAGE_SITE_DIR ?? "build/page-site")],
   });
 });
 after(async () => {
@@ -82,6 +83,20 @@ test("two processes share one leaderboard, one post limit and one sign-out", asy
     204,
   );
   assert.equal((await request(b.url, "/api/app/clicker", { token: bob })).status, 401);
+});
+
+test("the game goes through nginx as the site sends it: compressed as asked, cached, revalidated", async () => {
+  const page = await request(cluster.url, "/jouer/", { headers: { "Accept-Encoding": "br" } });
+  assert.equal(page.status, 200);
+  assert.equal(page.headers["content-encoding"], "br");
+  assert.equal(page.headers["cache-control"], "no-cache");
+  const again = await request(cluster.url, "/jouer/", {
+    headers: { "Accept-Encoding": "br", "If-None-Match": String(page.headers.etag) },
+  });
+  assert.equal(again.status, 304);
+  const worker = await request(cluster.url, "/jouer/sw.js");
+  assert.equal(worker.headers["content-type"], "text/javascript; charset=utf-8");
+  assert.match(String(worker.headers["content-security-policy"]), /^default-src 'self';/);
 });
 
 test("the upload limit of saved games holds across both processes", async () => {
