@@ -59,6 +59,8 @@ const SITE_FILES = [
   "/usr/share/man/man8/olvane-site.8.gz",
   "/usr/share/doc/olvane-site/copyright",
   "/usr/share/doc/olvane-site/changelog.gz",
+  // The game for browsers, as the build made it (its names carry their content's hash).
+  ...readdirSync(join(BUILD, "page-site")).map((name) => `/usr/share/olvane-site/jouer/${name}`),
 ];
 
 /** @type {string} */
