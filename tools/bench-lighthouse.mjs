@@ -17,53 +17,39 @@ import { median } from "./statistics.mjs";
 const { values } = parseArgs({ options: { runs: { type: "string", default: "3" } } });
 const runs = Math.max(1, Number(values.runs) || 3);
 
-/** Each score and figure: how it is read from a report, its goal, its unit. */
+/**
+ * A Lighthouse report, as far as this reads it.
+ * @typedef {{ categories: Record<string, { score: number }>,
+ *   audits: Record<string, { numericValue?: number, score: number | null, scoreDisplayMode: string, title: string }> }} Report
+ */
+
+/** The scores, out of 100, by category, and their goals. */
+const SCORES = [
+  ["performance", "performance", "≥ 95"],
+  ["accessibility", "accessibility", "100"],
+  ["best practices", "best-practices", "100"],
+];
+/** The figures, by audit, and their goals. */
+const AUDITS = [
+  ["first contentful paint, ms", "first-contentful-paint", ""],
+  ["largest contentful paint, ms", "largest-contentful-paint", ""],
+  ["interactive, ms", "interactive", "≤ 3000"],
+  ["total blocking time, ms", "total-blocking-time", ""],
+  ["cumulative layout shift", "cumulative-layout-shift", ""],
+  ["bytes transferred", "total-byte-weight", ""],
+];
+/** @type {{ name: string, goal: string, read: (report: Report) => number }[]} */
 const FIGURES = [
-  {
-    name: "performance",
-    read: (/** @type {any} */ r) => r.categories.performance.score * 100,
-    goal: "≥ 95",
-  },
-  {
-    name: "accessibility",
-    read: (/** @type {any} */ r) => r.categories.accessibility.score * 100,
-    goal: "100",
-  },
-  {
-    name: "best practices",
-    read: (/** @type {any} */ r) => r.categories["best-practices"].score * 100,
-    goal: "100",
-  },
-  {
-    name: "first contentful paint, ms",
-    read: (/** @type {any} */ r) => r.audits["first-contentful-paint"].numericValue,
-    goal: "",
-  },
-  {
-    name: "largest contentful paint, ms",
-    read: (/** @type {any} */ r) => r.audits["largest-contentful-paint"].numericValue,
-    goal: "",
-  },
-  {
-    name: "interactive, ms",
-    read: (/** @type {any} */ r) => r.audits.interactive.numericValue,
-    goal: "≤ 3000",
-  },
-  {
-    name: "total blocking time, ms",
-    read: (/** @type {any} */ r) => r.audits["total-blocking-time"].numericValue,
-    goal: "",
-  },
-  {
-    name: "cumulative layout shift",
-    read: (/** @type {any} */ r) => r.audits["cumulative-layout-shift"].numericValue,
-    goal: "",
-  },
-  {
-    name: "bytes transferred",
-    read: (/** @type {any} */ r) => r.audits["total-byte-weight"].numericValue,
-    goal: "",
-  },
+  ...SCORES.map(([name, id, goal]) => ({
+    name,
+    goal,
+    read: (/** @type {Report} */ report) => report.categories[id].score * 100,
+  })),
+  ...AUDITS.map(([name, id, goal]) => ({
+    name,
+    goal,
+    read: (/** @type {Report} */ report) => report.audits[id].numericValue ?? NaN,
+  })),
 ];
 
 const dir = await mkdtemp(join(tmpdir(), "olvane-lighthouse-"));
@@ -84,14 +70,13 @@ try {
       logLevel: "error",
       onlyCategories: ["performance", "accessibility", "best-practices"],
     });
-    const report = /** @type {any} */ (result)?.lhr;
+    const report = /** @type {Report | undefined} */ (/** @type {unknown} */ (result?.lhr));
     if (!report) throw new Error("bench-lighthouse: Lighthouse gave no report");
     for (const { name, read } of FIGURES) measured[name].push(read(report));
     // What kept a score from its best, to act on.
     for (const [id, audit] of Object.entries(report.audits)) {
-      const scored = /** @type {any} */ (audit);
-      if (scored.score !== null && scored.score < 1 && scored.scoreDisplayMode === "binary") {
-        missed.add(`${id}: ${scored.title}`);
+      if (audit.score !== null && audit.score < 1 && audit.scoreDisplayMode === "binary") {
+        missed.add(`${id}: ${audit.title}`);
       }
     }
   }

@@ -45,13 +45,6 @@ PgStore::PgStore(const std::string& conninfo)
       tokenChecks_(std::make_unique<PgTokenChecks>(pool_)),
       saves_(std::make_unique<PgSaves>(pool_)) {}
 
-PgStore::~PgStore() {
-  saves_.reset();
-  tokenChecks_.reset();
-  scoreWriter_.reset();
-  listener_.reset();
-}
-
 CreateResult PgStore::createAccount(const NewAccount& account, int64_t nowMs) {
   auto made = pool_.lease()->run(
       kCreate,

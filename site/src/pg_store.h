@@ -31,7 +31,6 @@ class PgStore : public Store {
   // ranking; fails when the server cannot be reached or a newer program moved the
   // database on.
   static Result<std::unique_ptr<PgStore>> open(const std::string& conninfo);
-  ~PgStore() override;
 
   CreateResult createAccount(const NewAccount& account, int64_t nowMs) override;
   std::optional<Account> findAccount(std::string_view nameOrEmail) override;

@@ -4,15 +4,10 @@
 
 #include <algorithm>
 
+#include "site/tests/headers.h"
+
 namespace olvane::site {
 namespace {
-
-std::string headerOf(const CorsAnswer& answer, std::string_view name) {
-  for (const auto& [key, value] : answer.headers) {
-    if (key == name) return value;
-  }
-  return "";
-}
 
 TEST(Cors, OnlyListedOriginsAreEchoedNeverAWildcard) {
   auto allowed = defaultOrigins();
@@ -33,7 +28,7 @@ TEST(Cors, OnlyListedOriginsAreEchoedNeverAWildcard) {
   for (const auto& c : cases) {
     auto answer = decideCors(allowed, c.origin, false, "", "");
     EXPECT_FALSE(answer.refused) << c.origin;
-    EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Origin"), c.echoed) << c.origin;
+    EXPECT_EQ(headerOf(answer.headers, "Access-Control-Allow-Origin"), c.echoed) << c.origin;
   }
 }
 
@@ -44,10 +39,11 @@ TEST(Cors, APreflightForEachMethodOfTheApiIsAnsweredForAllowedOrigins) {
       auto answer =
           decideCors(defaultOrigins(), origin, true, method, "authorization, Content-Type");
       EXPECT_FALSE(answer.refused) << origin << " " << method;
-      EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Origin"), origin);
-      EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Headers"), "Authorization, Content-Type");
-      EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Methods"), "GET, POST, PUT, DELETE");
-      EXPECT_EQ(headerOf(answer, "Vary"), "Origin");
+      EXPECT_EQ(headerOf(answer.headers, "Access-Control-Allow-Origin"), origin);
+      EXPECT_EQ(headerOf(answer.headers, "Access-Control-Allow-Headers"),
+                "Authorization, Content-Type");
+      EXPECT_EQ(headerOf(answer.headers, "Access-Control-Allow-Methods"), "GET, POST, PUT, DELETE");
+      EXPECT_EQ(headerOf(answer.headers, "Vary"), "Origin");
     }
   }
 }
@@ -68,18 +64,18 @@ TEST(Cors, PreflightsFromOtherOriginsOrForOtherMethodsAndHeadersAreRefused) {
   for (const auto& c : cases) {
     auto answer = decideCors(defaultOrigins(), c.origin, true, c.method, c.headers);
     EXPECT_TRUE(answer.refused) << c.origin << " " << c.method << " " << c.headers;
-    EXPECT_EQ(headerOf(answer, "Access-Control-Allow-Origin"), "");
+    EXPECT_EQ(headerOf(answer.headers, "Access-Control-Allow-Origin"), "");
   }
 }
 
 TEST(Cors, AConfiguredListReplacesTheDefaults) {
   std::vector<std::string> allowed = {"https://olvane.example"};
-  EXPECT_EQ(headerOf(decideCors(allowed, "https://olvane.example", false, "", ""),
+  EXPECT_EQ(headerOf(decideCors(allowed, "https://olvane.example", false, "", "").headers,
                      "Access-Control-Allow-Origin"),
             "https://olvane.example");
-  EXPECT_EQ(
-      headerOf(decideCors(allowed, "olvane://app", false, "", ""), "Access-Control-Allow-Origin"),
-      "");
+  EXPECT_EQ(headerOf(decideCors(allowed, "olvane://app", false, "", "").headers,
+                     "Access-Control-Allow-Origin"),
+            "");
 }
 
 }  // namespace

@@ -9,18 +9,12 @@
 
 #include "site/src/site.h"
 #include "site/src/sqlite_store.h"
+#include "site/tests/headers.h"
 #include "site/tests/opened.h"
 #include "site/tests/temp_db.h"
 
 namespace olvane::site {
 namespace {
-
-std::string header(const HttpResponse& response, std::string_view name) {
-  for (const auto& [key, value] : response.headers) {
-    if (key == name) return value;
-  }
-  return "";
-}
 
 TEST(GameFiles, TheFormChosenFollowsTheWeightsTheBrowserGives) {
   struct Case {
@@ -103,25 +97,26 @@ TEST_F(GameRoutes, EachFileGoesInTheFormAskedWithItsTypeAndItsCaching) {
     ASSERT_EQ(response.status, 200) << c.target;
     EXPECT_EQ(contentOf(response), c.content) << c.target;
     EXPECT_EQ(response.contentType, c.type) << c.target;
-    EXPECT_EQ(header(response, "Content-Encoding"), c.encoding) << c.target;
-    EXPECT_EQ(header(response, "Cache-Control"), c.caching) << c.target;
-    EXPECT_EQ(header(response, "Vary"), c.target.ends_with(".png") ? "" : "Accept-Encoding");
-    EXPECT_EQ(header(response, "X-Content-Type-Options"), "nosniff");
-    EXPECT_EQ(header(response, "Referrer-Policy"), "same-origin");
-    EXPECT_EQ(header(response, "Content-Security-Policy"), kGamePolicy);
+    EXPECT_EQ(headerOf(response.headers, "Content-Encoding"), c.encoding) << c.target;
+    EXPECT_EQ(headerOf(response.headers, "Cache-Control"), c.caching) << c.target;
+    EXPECT_EQ(headerOf(response.headers, "Vary"),
+              c.target.ends_with(".png") ? "" : "Accept-Encoding");
+    EXPECT_EQ(headerOf(response.headers, "X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(headerOf(response.headers, "Referrer-Policy"), "same-origin");
+    EXPECT_EQ(headerOf(response.headers, "Content-Security-Policy"), kGamePolicy);
   }
 }
 
 TEST_F(GameRoutes, TheEntryPageStillGoodIsAnswered304AndEachFormHasItsOwnTag) {
   auto brotli = get("/jouer/", "br");
   auto plain = get("/jouer/");
-  std::string tag = header(brotli, "ETag");
+  std::string tag = headerOf(brotli.headers, "ETag");
   ASSERT_FALSE(tag.empty());
-  EXPECT_NE(tag, header(plain, "ETag"));
+  EXPECT_NE(tag, headerOf(plain.headers, "ETag"));
   auto again = get("/jouer/", "br", "\"other\", " + tag);
   EXPECT_EQ(again.status, 304);
   EXPECT_TRUE(again.filePath.empty());
-  EXPECT_EQ(header(again, "ETag"), tag);
+  EXPECT_EQ(headerOf(again.headers, "ETag"), tag);
   EXPECT_EQ(get("/jouer/", "gzip", tag).status, 200) << "another form, another tag";
   write("index.html.br", "brotli index.html, a new release");
   EXPECT_EQ(get("/jouer/", "br", tag).status, 200) << "a new release is sent whole";
@@ -130,7 +125,7 @@ TEST_F(GameRoutes, TheEntryPageStillGoodIsAnswered304AndEachFormHasItsOwnTag) {
 TEST_F(GameRoutes, TheSlashIsAddedAndNothingOutsideTheFolderIsReached) {
   auto bare = get("/jouer");
   EXPECT_EQ(bare.status, 301);
-  EXPECT_EQ(header(bare, "Location"), "/jouer/");
+  EXPECT_EQ(headerOf(bare.headers, "Location"), "/jouer/");
   for (std::string target : {"/jouer/..%2fsecret.txt", "/jouer/%2e%2e%2fsecret.txt",
                              "/jouer/missing.js", "/jouer/a/b", "/jouer/.hidden"}) {
     EXPECT_EQ(get(target).status, 404) << target;

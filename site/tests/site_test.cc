@@ -11,6 +11,7 @@
 
 #include "site/src/secrets.h"
 #include "site/src/sqlite_store.h"
+#include "site/tests/headers.h"
 #include "site/tests/opened.h"
 #include "site/tests/temp_db.h"
 
@@ -75,13 +76,6 @@ class Routes : public testing::Test {
   }
 };
 
-std::string header(const HttpResponse& response, std::string_view name) {
-  for (const auto& [key, value] : response.headers) {
-    if (key == name) return value;
-  }
-  return "";
-}
-
 TEST_F(Routes, SignInByNameOrEmailGivesATokenTheCanonicalNameAndTheTotal) {
   for (std::string identifier : {"alice", "  ALICE ", "alice@example.fr"}) {
     auto response = call("POST", "/api/app/login",
@@ -123,7 +117,7 @@ TEST_F(Routes, RepeatedFailuresThrottleTheAccount) {
   auto locked =
       call("POST", "/api/app/login", R"({"username":"alice","password":"bonjour-olvane"})");
   EXPECT_EQ(locked.status, 429);
-  EXPECT_EQ(header(locked, "Retry-After"), "60");
+  EXPECT_EQ(headerOf(locked.headers, "Retry-After"), "60");
   now_ += 16 * 60 * 1000;
   EXPECT_EQ(
       call("POST", "/api/app/login", R"({"username":"alice","password":"bonjour-olvane"})").status,
@@ -207,7 +201,7 @@ TEST_F(Routes, SixPostsAMinuteThen429) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(post(token, 100 + i).status, 200) << i;
   auto refused = post(token, 200);
   EXPECT_EQ(refused.status, 429);
-  EXPECT_FALSE(header(refused, "Retry-After").empty());
+  EXPECT_FALSE(headerOf(refused.headers, "Retry-After").empty());
   now_ += 60'000;
   EXPECT_EQ(post(token, 200).status, 200);
 }
@@ -278,9 +272,9 @@ TEST_F(Routes, TheLeaderboardListsTheBestWithTheCallersPosition) {
 
 TEST_F(Routes, ApiAnswersCarryCorsOnlyForAllowedOrigins) {
   auto allowed = call("POST", "/api/app/login", "{", "", "olvane://app");
-  EXPECT_EQ(header(allowed, "Access-Control-Allow-Origin"), "olvane://app");
+  EXPECT_EQ(headerOf(allowed.headers, "Access-Control-Allow-Origin"), "olvane://app");
   auto other = call("POST", "/api/app/login", "{", "", "https://evil.example");
-  EXPECT_EQ(header(other, "Access-Control-Allow-Origin"), "");
+  EXPECT_EQ(headerOf(other.headers, "Access-Control-Allow-Origin"), "");
   HttpRequest preflight{"OPTIONS",
                         "/api/app/clicker",
                         {{"Origin", "olvane://app"},
@@ -290,7 +284,8 @@ TEST_F(Routes, ApiAnswersCarryCorsOnlyForAllowedOrigins) {
                         ""};
   auto answer = site_.handle(preflight);
   EXPECT_EQ(answer.status, 204);
-  EXPECT_EQ(header(answer, "Access-Control-Allow-Headers"), "Authorization, Content-Type");
+  EXPECT_EQ(headerOf(answer.headers, "Access-Control-Allow-Headers"),
+            "Authorization, Content-Type");
   preflight.headers[0].second = "https://evil.example";
   EXPECT_EQ(site_.handle(preflight).status, 403);
   HttpRequest upload{"OPTIONS",
@@ -313,7 +308,8 @@ TEST_F(Routes, ProfilesAreFoundByTheirEncodedNameAndEscapeEverything) {
   EXPECT_NE(page.body.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
   EXPECT_EQ(page.body.find("<img src=x"), std::string::npos);
   EXPECT_EQ(page.body.find("<script"), std::string::npos);
-  EXPECT_NE(header(page, "Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+  EXPECT_NE(headerOf(page.headers, "Content-Security-Policy").find("default-src 'none'"),
+            std::string::npos);
   EXPECT_EQ(call("GET", "/Zo%C3%A9/la%20reine").status, 404);
   EXPECT_EQ(call("GET", "/nobody").status, 404);
   EXPECT_EQ(call("GET", "/alice@example.fr").status, 404);
@@ -391,7 +387,7 @@ TEST_F(Routes, UnknownRoutesAndMethodsGetTheirStatus) {
   EXPECT_EQ(call("GET", "/a/b/c").status, 404);
   EXPECT_EQ(call("PUT", "/api/app/clicker").status, 405);
   EXPECT_EQ(call("GET", "/api/app/login").status, 405);
-  EXPECT_EQ(header(call("GET", "/api/app/login"), "Allow"), "POST");
+  EXPECT_EQ(headerOf(call("GET", "/api/app/login").headers, "Allow"), "POST");
   EXPECT_EQ(call("POST", "/alice").status, 405);
 }
 
