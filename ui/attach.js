@@ -9,6 +9,8 @@ import { buildScreen } from "./screen/tree.js";
 import { byId, restart } from "./screen/dom.js";
 import { wireDialogs } from "./screen/focus.js";
 import { onPress } from "./screen/press.js";
+import { withNextFrame } from "./screen/next_frame.js";
+import { showPressed, showReleased } from "./screen/pressed_look.js";
 import { live } from "./screen/left.js";
 import * as happenings from "./screen/happenings.js";
 import { build, paint, registerView } from "./views/list.js";
@@ -40,8 +42,7 @@ function rowFlash(id, n) {
 }
 
 function wireCard() {
-  const card = byId("card");
-  onPress(card, pressCard, () => card.classList.remove("hit"));
+  onPress(byId("card"), pressCard, showReleased);
 }
 
 /** Shows a view as a press on its tab does. @param {import("../game/state.js").ViewName} view */
@@ -122,8 +123,8 @@ export function startScreen() {
     sparks,
     sound,
     live,
-    cardHit: () => restart(byId("card"), "hit"),
-    critRing: () => restart(byId("ring"), "on"),
+    cardHit: showPressed,
+    critRing: () => withNextFrame(() => restart(byId("ring"), "on")),
     flash: () => restart(byId("flash"), "go"),
     rowFlash,
     applySkin,

@@ -67,6 +67,7 @@ test("a first game by keyboard alone: the tour, the card, a purchase, a boost, a
     return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
   });
   await page.keyboard.down("Space");
+  await game.run(16);
   assert.ok(await page.$eval("#card", (card) => card.classList.contains("hit")));
   // The press shows at the card's centre, as a pointer's shows where it went down.
   const pop = await page.$eval(".pop", (node) => ({
@@ -78,6 +79,7 @@ test("a first game by keyboard alone: the tour, the card, a purchase, a boost, a
   await page.keyboard.down("Space");
   await page.keyboard.down("Space");
   await page.keyboard.up("Space");
+  await game.run(16);
   assert.ok(!(await page.$eval("#card", (card) => card.classList.contains("hit"))));
   for (const key of ["Space", "Enter", "Space", "Enter"]) await page.keyboard.press(key);
   await game.run(600);

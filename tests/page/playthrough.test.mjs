@@ -10,18 +10,24 @@ let browser;
 before(async () => (browser = await startBrowser()));
 after(() => browser?.close());
 
-test("a first press shows its gain and wins trophy 01 within half a second", async () => {
+/** One frame of the page's clock, ms. */
+const FRAME = 16;
+
+test("a first press shows its gain with the next frame and wins trophy 01 within half a second", async () => {
   const game = await openGame(browser, { random: 0.5 });
   const { page } = game;
+  const pressed = () => page.$eval("#card", (c) => c.classList.contains("hit"));
   const box = /** @type {{ x: number, y: number }} */ (await page.locator("#card").boundingBox());
   await page.mouse.move(box.x + 100, box.y + 80);
   await page.mouse.down();
-  assert.ok(await page.$eval("#card", (c) => c.classList.contains("hit")));
+  await game.run(FRAME);
+  assert.ok(await pressed());
   assert.equal(await game.text(".pop"), "+1");
   assert.equal(await page.locator(".spark").count(), 4);
   await page.mouse.up();
-  assert.ok(!(await page.$eval("#card", (c) => c.classList.contains("hit"))));
-  await game.run(520);
+  await game.run(FRAME);
+  assert.ok(!(await pressed()));
+  await game.run(520 - 2 * FRAME);
   assert.deepEqual(await game.toasts(), ["TROPHÉE 01|PREMIER REGARD"]);
   assert.equal(await game.text("#trcount"), "1/92");
   // The effects leave the page once played.
@@ -32,6 +38,13 @@ test("a first press shows its gain and wins trophy 01 within half a second", asy
   await game.run(100);
   assert.equal(await game.text("#olvanen"), "1");
   assert.equal(await game.text("#olvaneu"), "");
+  // A tap quicker than a frame still shows the card pressed for one.
+  await page.mouse.down();
+  await page.mouse.up();
+  await game.run(FRAME);
+  assert.ok(await pressed());
+  await game.run(FRAME);
+  assert.ok(!(await pressed()));
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
@@ -204,6 +217,7 @@ test("a Midas coin caught starts a bonus; a parasite popped pays back", async ()
   assert.ok(await page.isVisible("#golden"));
   await game.press("#golden");
   assert.ok(await page.isHidden("#golden"));
+  await game.run(FRAME);
   assert.equal(await page.locator(".spark").count(), 22);
   assert.deepEqual(await game.toasts(), ["PIÈCE DE MIDAS|RUÉE ×25"]);
   await game.run(100);
@@ -222,6 +236,7 @@ test("a Midas coin caught starts a bonus; a parasite popped pays back", async ()
   await game.press(".para");
   assert.equal(await page.locator(".para").count(), 0);
   assert.ok(!(await page.$eval("#card", (c) => c.classList.contains("ronge"))));
+  await game.run(FRAME);
   assert.match(/** @type {string} */ (await game.text(".pop.crit")), /^\+\d/);
   assert.equal(await page.locator(".spark").count(), 16);
 

@@ -1,7 +1,9 @@
-// Floating numbers and spark bursts, in their own layer `fx`. Each lives for its
-// animation, then leaves the page on a timer (timers also run where animations are
-// held back).
+// Floating numbers and spark bursts, in their own layer `fx`. Each comes with the
+// next frame, lives for its animation, then leaves the page on a timer (timers also
+// run where animations are held back), in the frame after it: a fast finger's
+// effects coming and going between frames would each add a frame.
 import { byId } from "../screen/dom.js";
+import { withNextFrame } from "../screen/next_frame.js";
 import "./effects.css";
 
 /** Resolves a spark colour name to its theme value. */
@@ -11,9 +13,9 @@ const COLOURS = /** @type {Record<string, string>} */ ({
   gold: "var(--gold)",
 });
 
-/** @param {HTMLElement} node @param {number} ms */
-function removeAfter(node, ms) {
-  setTimeout(() => node.remove(), ms);
+/** @param {HTMLElement[]} nodes @param {number} ms */
+function removeAfter(nodes, ms) {
+  setTimeout(() => withNextFrame(() => nodes.forEach((node) => node.remove())), ms);
 }
 
 /** A whole-pixel drift or vector component, truncated toward zero. @param {number} v */
@@ -33,8 +35,10 @@ export function pop(x, y, text, cls = "") {
   node.style.left = `${x}px`;
   node.style.top = `${y - 18}px`;
   node.style.setProperty("--dx", px(Math.random() * 44 - 22));
-  byId("fx").append(node);
-  removeAfter(node, 820);
+  withNextFrame(() => {
+    byId("fx").append(node);
+    removeAfter([node], 820);
+  });
 }
 
 /**
@@ -62,6 +66,8 @@ export function sparks(x, y, n, couleur) {
     made.push(node);
     burst.append(node);
   }
-  byId("fx").append(burst);
-  setTimeout(() => made.forEach((node) => node.remove()), 570);
+  withNextFrame(() => {
+    byId("fx").append(burst);
+    removeAfter(made, 570);
+  });
 }
