@@ -413,7 +413,15 @@ const setups = Object.entries(SCENARIOS)
     return { name, file, html: `page${i}.html`, withVideo, phases: PHASES.filter((p) => phases.includes(p.name)) };
   });
 const server = await servePage(chromiumPage);
-const home = { XDG_DATA_HOME: join(work, "data"), XDG_CACHE_HOME: join(work, "cache") };
+/**
+ * A folder of its own for each start: what one start kept (the video a scenario
+ * stores for its rank, say) would otherwise play in the next scenario's start.
+ */
+const freshFolder = () => mkdtempSync(join(work, "profile-"));
+const freshHome = () => {
+  const folder = freshFolder();
+  return { XDG_DATA_HOME: join(folder, "data"), XDG_CACHE_HOME: join(folder, "cache") };
+};
 
 /**
  * @typedef {{firstFrame: number, rss: number, pss: number, phases: Record<string, PhaseFigures>,
@@ -422,17 +430,17 @@ const home = { XDG_DATA_HOME: join(work, "data"), XDG_CACHE_HOME: join(work, "ca
  */
 /** @type {Record<string, (setup: Setup) => Promise<Run>>} */
 const variants = {
-  "olvane (as shipped)": (setup) => measure(BENCH_HOST, ["ours", setup.file], home, setup),
-  "olvane, compositing on": (setup) => measure(BENCH_HOST, ["ours", setup.file, "--compositing=on"], home, setup),
+  "olvane (as shipped)": (setup) => measure(BENCH_HOST, ["ours", setup.file], freshHome(), setup),
+  "olvane, compositing on": (setup) => measure(BENCH_HOST, ["ours", setup.file, "--compositing=on"], freshHome(), setup),
   "olvane, browser cache model": (setup) =>
-    measure(BENCH_HOST, ["ours", setup.file, "--browser-cache"], home, setup),
-  "bare WebKitGTK window": (setup) => measure(BENCH_HOST, ["bare", setup.file, PAGE], home, setup),
+    measure(BENCH_HOST, ["ours", setup.file, "--browser-cache"], freshHome(), setup),
+  "bare WebKitGTK window": (setup) => measure(BENCH_HOST, ["bare", setup.file, PAGE], freshHome(), setup),
   "Chromium app mode": (setup) =>
     measure(
       "/usr/bin/chromium",
       [
         `--app=${server.url}${setup.html}`,
-        `--user-data-dir=${join(work, "chromium")}`,
+        `--user-data-dir=${freshFolder()}`,
         "--no-sandbox",
         "--no-first-run",
         "--window-size=1360,860",
