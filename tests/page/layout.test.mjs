@@ -240,3 +240,63 @@ test("a disabled row shows no hover effect; an enabled one moves its chip and sw
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
+
+/**
+ * The largest difference between two screenshots, in levels of 255 on any channel,
+ * worked out in the page, which decodes the PNGs.
+ * @param {import("playwright-core").Page} page
+ * @param {Buffer[]} shots
+ */
+function largestDifference(page, shots) {
+  return page.evaluate(
+    async (pictures) => {
+      const decode = async (/** @type {string} */ base64) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = /** @type {OffscreenCanvasRenderingContext2D} */ (canvas.getContext("2d"));
+        context.drawImage(bitmap, 0, 0);
+        return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      };
+      const [a, b] = await Promise.all(pictures.map(decode));
+      let largest = 0;
+      for (let i = 0; i < a.length; i++) largest = Math.max(largest, Math.abs(a[i] - b[i]));
+      return largest;
+    },
+    shots.map((shot) => shot.toString("base64")),
+  );
+}
+
+test("the vignette drawn over the background is the CSS gradient it stands for, also once resized", async () => {
+  const game = await openGame(browser);
+  const { page } = game;
+  // Alone over white, where its darkening shows most.
+  await page.addStyleTag({
+    content:
+      "body > :not(#bgmask, #gradient) { display: none !important } body { background: #fff }",
+  });
+  for (const viewport of [
+    { width: 1360, height: 860 },
+    { width: 400, height: 800 },
+  ]) {
+    await page.setViewportSize(viewport);
+    await game.run(100);
+    const drawn = await page.screenshot();
+    await page.evaluate(() => {
+      const gradient = document.createElement("div");
+      gradient.id = "gradient";
+      gradient.style.cssText =
+        "position: fixed; inset: 0; background: radial-gradient(ellipse farthest-corner at 28% 45%, #09090a26, #09090a8c 75%)";
+      /** @type {HTMLElement} */ (document.querySelector("#bgmask")).style.display = "none";
+      document.body.append(gradient);
+    });
+    const css = await page.screenshot();
+    await page.evaluate(() => {
+      document.querySelector("#gradient")?.remove();
+      /** @type {HTMLElement} */ (document.querySelector("#bgmask")).style.display = "";
+    });
+    assert.ok((await largestDifference(page, [drawn, css])) <= 2, JSON.stringify(viewport));
+  }
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});

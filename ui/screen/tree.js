@@ -4,6 +4,7 @@
 import { DUREE } from "../../game/tables.js";
 import { el } from "./dom.js";
 import { savesBox } from "../saves/box.js";
+import { vignette } from "../background/vignette.js";
 
 /** Marks an element that only decorates: screen readers pass it by. */
 const HIDDEN = { "aria-hidden": "true" };
@@ -311,7 +312,7 @@ export function buildScreen() {
   const app = el("main", { id: "app" }, left(), right());
   document.body.prepend(
     video(),
-    el("div", { id: "bgmask", attrs: HIDDEN }),
+    vignette(),
     el("div", { cls: "scan", attrs: HIDDEN }),
     chrome(),
     app,
