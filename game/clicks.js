@@ -23,7 +23,8 @@ export const FEEDBACK_GAP_MS = 80;
 
 /**
  * The press counts at once, at pointer-down, with its sound; its number and sparks
- * show at once too, or with the next ones when they come too fast.
+ * are asked of the screen at once too (which draws them with its next frame), or with
+ * the next ones when they come too fast.
  * @param {number} x pointer, window coordinates
  * @param {number} y
  */
