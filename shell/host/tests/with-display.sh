@@ -34,18 +34,24 @@ done
 display=$(head -n1 "$work/display" | tr -d '[:space:]')
 [ -n "$display" ] || { echo "with-display: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$display"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
 # The window list is the last thing openbox sets up, and what the window tests read.
 window_list_up() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 1200); do
-  window_list_up && break
-  kill -0 "$wm" 2>/dev/null || break
-  sleep 0.05
+# Now and then openbox, started the moment Xvfb gives its number, cannot open the
+# display yet and ends at once: it gets a few more tries while the X server runs.
+for _ in 1 2 3 4 5; do
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 1200); do
+    window_list_up && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.05
+  done
+  if window_list_up || kill -0 "$wm" 2>/dev/null || ! kill -0 "$xvfb" 2>/dev/null; then break; fi
+  sleep 0.2
 done
 if ! window_list_up; then
   echo "with-display: openbox did not come up:" >&2
-  cat "$work/openbox.log" >&2
+  cat "$work/openbox.log" "$work/xvfb.log" >&2
   exit 1
 fi
 flock -u 4
