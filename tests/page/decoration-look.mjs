@@ -5,6 +5,7 @@
 // other's pixels at most one pixel away (a movement of a pixel at most), give or
 // take two levels of 255.
 import { MOTIONS, FRAME_MS, stepMs } from "../../ui/effects/decorations.js";
+import { teachDecoding } from "./pictures.mjs";
 
 /** Levels of 255 a pixel may differ by beyond a pixel's movement. */
 const LEVELS = 2;
@@ -58,7 +59,7 @@ const holdAt = (page, times) =>
  * LEVELS: 0 when it looks the same; otherwise the largest excess in levels and where
  * it is. A pixel that the true animation already changes within the frames around it
  * (text and gradient edges drawn at a new fraction of a pixel) may differ by as much
- * more. Worked out in a blank page of the browser, which decodes the PNGs.
+ * more. Worked out in a blank page of the browser, taught to decode the PNGs.
  * @param {import("playwright-core").Page} scratch
  * @param {{ now: Buffer, frames: Buffer[], held: Buffer }} pictures the true picture
  *   at a moment and at the frames around it, and the held one
@@ -66,14 +67,9 @@ const holdAt = (page, times) =>
 function excess(scratch, { now, frames, held }) {
   return scratch.evaluate(
     async ({ pictures, levels }) => {
-      const decode = async (/** @type {string} */ base64) => {
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const context = /** @type {OffscreenCanvasRenderingContext2D} */ (canvas.getContext("2d"));
-        context.drawImage(bitmap, 0, 0);
-        return context.getImageData(0, 0, bitmap.width, bitmap.height);
-      };
+      const decode = /** @type {{ decodePicture: import("./pictures.mjs").DecodePicture }} */ (
+        /** @type {unknown} */ (globalThis)
+      ).decodePicture;
       const [truth, held, ...frames] = await Promise.all(pictures.map(decode));
       const { width, height } = truth;
       /** How far channel c of `seen` at (x, y) strays from the colours of `near` around it. */
@@ -145,6 +141,7 @@ export async function compareHeldLook(page, moments, stretch = 1) {
   await page.evaluate(() => window.dispatchEvent(new Event("blur")));
   const found = await decorations(page);
   const scratch = await page.context().newPage();
+  await teachDecoding(scratch);
   const differences = [];
   for (let moment = 0; moment < moments; moment++) {
     const at = found.map(({ cycle, delay }) => delay + (cycle * moment) / moments);

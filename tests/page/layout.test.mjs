@@ -4,6 +4,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startBrowser } from "./browser.mjs";
 import { openGame } from "./game.mjs";
+import { largestDifference } from "./pictures.mjs";
 
 /** @type {Awaited<ReturnType<typeof startBrowser>>} */
 let browser;
@@ -240,32 +241,6 @@ test("a disabled row shows no hover effect; an enabled one moves its chip and sw
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
-
-/**
- * The largest difference between two screenshots, in levels of 255 on any channel,
- * worked out in the page, which decodes the PNGs.
- * @param {import("playwright-core").Page} page
- * @param {Buffer[]} shots
- */
-function largestDifference(page, shots) {
-  return page.evaluate(
-    async (pictures) => {
-      const decode = async (/** @type {string} */ base64) => {
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const context = /** @type {OffscreenCanvasRenderingContext2D} */ (canvas.getContext("2d"));
-        context.drawImage(bitmap, 0, 0);
-        return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-      };
-      const [a, b] = await Promise.all(pictures.map(decode));
-      let largest = 0;
-      for (let i = 0; i < a.length; i++) largest = Math.max(largest, Math.abs(a[i] - b[i]));
-      return largest;
-    },
-    shots.map((shot) => shot.toString("base64")),
-  );
-}
 
 test("the vignette drawn over the background is the CSS gradient it stands for, also once resized", async () => {
   const game = await openGame(browser);
